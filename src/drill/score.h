@@ -1,0 +1,21 @@
+// The final score: the share of right answers out of 100, in big digits, then
+// the big glyph of the kanji for points.
+#pragma once
+
+#include <cstdint>
+
+#include "drill/drill.h"
+#include "pc98/machine.h"
+
+namespace drill {
+
+inline constexpr std::int16_t SCORE_HUNDREDS_COLUMN = 5;
+inline constexpr std::int16_t SCORE_TENS_COLUMN = 18;
+inline constexpr std::int16_t SCORE_ONES_COLUMN = 32;
+inline constexpr std::int16_t SCORE_UNIT_COLUMN = 47;
+
+// floor(100 x correct / (correct + wrong)), exactly; 0 when nothing was judged.
+std::uint16_t score_percent(const Tally& t);
+void show_score(pc98::Machine& m, const Tally& t, std::int16_t colour);
+
+}  // namespace drill

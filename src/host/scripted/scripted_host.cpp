@@ -1,0 +1,31 @@
+#include "host/scripted/scripted_host.h"
+
+#include <string>
+
+namespace host {
+
+ScriptExhausted::ScriptExhausted(std::size_t keys_read)
+    : std::runtime_error("the key script ran out after " + std::to_string(keys_read) +
+                         " keys while the program waited for another") {}
+
+pc98::KeyCode ScriptedHost::wait_key(const pc98::Screen& screen) {
+  if (on_wait_) on_wait_(screen, next_key_);
+  if (next_key_ >= keys_.size()) throw ScriptExhausted(next_key_);
+  now_ns_ += key_delay_ns_;
+  return keys_[next_key_++];
+}
+
+void ScriptedHost::bell(const pc98::Screen& screen) {
+  ++bell_count_;
+  if (keep_screens_) bells_.push_back(BellRecord{next_key_, screen});
+}
+
+pc98::TimeOfDay ScriptedHost::local_time() {
+  const std::uint64_t start = static_cast<std::uint64_t>(start_of_day_.hour) * 3600 +
+                              static_cast<std::uint64_t>(start_of_day_.minute) * 60 +
+                              static_cast<std::uint64_t>(start_of_day_.second);
+  const std::uint64_t t = (start + now_ns_ / 1'000'000'000) % 86400;
+  return pc98::TimeOfDay{static_cast<int>(t / 3600), static_cast<int>(t / 60 % 60), static_cast<int>(t % 60)};
+}
+
+}  // namespace host

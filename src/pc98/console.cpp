@@ -1,0 +1,204 @@
+#include "pc98/console.h"
+
+#include <algorithm>
+
+namespace pc98 {
+
+namespace {
+constexpr std::uint8_t BEL = 0x07;
+constexpr std::uint8_t BS = 0x08;
+constexpr std::uint8_t LF = 0x0A;
+constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t ESC = 0x1B;
+
+constexpr bool is_single_cell_byte(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
+}  // namespace
+
+void Console::write(std::string_view bytes) {
+  for (char c : bytes) put(static_cast<std::uint8_t>(c));
+}
+
+void Console::put(std::uint8_t byte) {
+  switch (state_) {
+    case State::Text:
+      put_text_byte(byte);
+      return;
+    case State::Lead:
+      state_ = State::Text;
+      if (is_sjis_trail(byte)) {
+        const auto code = static_cast<std::uint16_t>(lead_ << 8 | byte);
+        place(code, !is_nec_half_width(code));
+        return;
+      }
+      // The lead byte had no trail: it shows alone, and this byte is read afresh.
+      place(REPLACEMENT_CODE, false);
+      put_text_byte(byte);
+      return;
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Csi;
+        param_count_ = 0;
+      } else {
+        state_ = State::Text;  // a two-byte sequence we do not know: swallowed
+      }
+      return;
+    case State::Csi:
+      if (byte >= 0x40 && byte <= 0x7E) {
+        state_ = State::Text;
+        run_csi(byte);
+      } else if (byte >= 0x20 && byte <= 0x3F) {
+        if (param_count_ < params_.size()) params_[param_count_++] = static_cast<char>(byte);
+      } else if (byte < 0x20) {
+        control(byte);  // as on a VT, controls inside a sequence still act
+      } else {
+        state_ = State::Text;  // not a sequence after all
+        put_text_byte(byte);
+      }
+      return;
+  }
+}
+
+void Console::put_text_byte(std::uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) {
+    control(byte);
+  } else if (is_single_cell_byte(byte)) {
+    place(byte, false);
+  } else if (is_sjis_lead(byte)) {
+    lead_ = byte;
+    state_ = State::Lead;
+  } else {
+    place(REPLACEMENT_CODE, false);  // 80h, A0h, FDh-FFh: no character
+  }
+}
+
+void Console::control(std::uint8_t byte) {
+  switch (byte) {
+    case BEL:
+      host_.bell(screen_);
+      break;
+    case BS:
+      wrap_pending_ = false;
+      screen_.cursor_column = std::max(0, screen_.cursor_column - 1);
+      break;
+    case LF:
+      wrap_pending_ = false;
+      if (screen_.cursor_row >= last_row()) {
+        scroll_up();
+      } else {
+        ++screen_.cursor_row;
+      }
+      break;
+    case CR:
+      wrap_pending_ = false;
+      screen_.cursor_column = 0;
+      break;
+    case ESC:
+      state_ = State::Escape;
+      break;
+    default:
+      break;  // other controls show nothing
+  }
+}
+
+void Console::run_csi(std::uint8_t final_byte) {
+  const std::string_view p(params_.data(), param_count_);
+  if (p == ">1" && (final_byte == 'h' || final_byte == 'l')) {
+    screen_.function_keys_shown = final_byte == 'l';
+  } else if (p == ">3" && (final_byte == 'h' || final_byte == 'l')) {
+    screen_.text_lines = final_byte == 'l' ? 25 : 20;
+    clear_text();
+  } else if ((p.empty() || p == "0") && final_byte == 'K') {
+    for (int c = screen_.cursor_column; c < TEXT_COLUMNS; ++c) {
+      set_cell(c, screen_.cursor_row, TextCell{0x20, attribute_, CellPart::Single});
+    }
+  } else if (p == "2" && final_byte == 'J') {
+    clear_text();
+  } else if (final_byte == 'H' || final_byte == 'f') {
+    int numbers[2] = {0, 0};
+    int index = 0;
+    for (char c : p) {
+      if (c == ';') {
+        if (++index > 1) return;
+      } else if (c >= '0' && c <= '9') {
+        numbers[index] = std::min(numbers[index] * 10 + (c - '0'), 1000);
+      } else {
+        return;  // not a cursor position after all
+      }
+    }
+    move_cursor(std::max(numbers[1], 1) - 1, std::max(numbers[0], 1) - 1);
+  }
+}
+
+void Console::move_cursor(int column, int row) {
+  release_pending_lead();
+  wrap_pending_ = false;
+  screen_.cursor_column = std::clamp(column, 0, TEXT_COLUMNS - 1);
+  screen_.cursor_row = std::clamp(row, 0, last_row());
+}
+
+void Console::clear_text() {
+  release_pending_lead();
+  screen_.clear_text();
+  wrap_pending_ = false;
+  screen_.cursor_column = 0;
+  screen_.cursor_row = 0;
+}
+
+void Console::release_pending_lead() {
+  if (state_ == State::Lead) {
+    state_ = State::Text;
+    place(REPLACEMENT_CODE, false);
+  }
+}
+
+void Console::place(std::uint16_t code, bool wide) {
+  if (wrap_pending_ || (wide && screen_.cursor_column == TEXT_COLUMNS - 1)) {
+    wrap_pending_ = false;
+    next_line();
+  }
+  const int column = screen_.cursor_column;
+  const int row = screen_.cursor_row;
+  if (wide) {
+    set_cell(column, row, TextCell{code, attribute_, CellPart::Lead});
+    set_cell(column + 1, row, TextCell{code, attribute_, CellPart::Trail});
+  } else {
+    set_cell(column, row, TextCell{code, attribute_, CellPart::Single});
+  }
+  const int next = column + (wide ? 2 : 1);
+  if (next >= TEXT_COLUMNS) {
+    screen_.cursor_column = TEXT_COLUMNS - 1;
+    wrap_pending_ = true;
+  } else {
+    screen_.cursor_column = next;
+  }
+}
+
+void Console::next_line() {
+  screen_.cursor_column = 0;
+  if (screen_.cursor_row >= last_row()) {
+    scroll_up();
+  } else {
+    ++screen_.cursor_row;
+  }
+}
+
+void Console::scroll_up() {
+  const auto row_begin = [&](int r) { return screen_.cells.begin() + r * TEXT_COLUMNS; };
+  std::copy(row_begin(1), row_begin(last_row() + 1), row_begin(0));
+  std::fill(row_begin(last_row()), row_begin(last_row() + 1), TextCell{});
+  screen_.cursor_row = last_row();
+}
+
+void Console::set_cell(int column, int row, TextCell cell) {
+  TextCell& old = screen_.cell(column, row);
+  if (old.part == CellPart::Lead && column + 1 < TEXT_COLUMNS) {
+    TextCell& other = screen_.cell(column + 1, row);
+    other = TextCell{0x20, other.attr, CellPart::Single};
+  } else if (old.part == CellPart::Trail && column > 0) {
+    TextCell& other = screen_.cell(column - 1, row);
+    other = TextCell{0x20, other.attr, CellPart::Single};
+  }
+  old = cell;
+}
+
+}  // namespace pc98

@@ -1,0 +1,56 @@
+// The machine's console: the byte stream that all text goes through. It places
+// Shift-JIS characters at the cursor in the current attribute, rings the bell
+// for BEL and obeys the few escape sequences the PC-9801 console knows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "pc98/host.h"
+#include "pc98/screen.h"
+
+namespace pc98 {
+
+constexpr bool is_sjis_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool is_sjis_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+class Console {
+ public:
+  Console(Screen& screen, Host& host) : screen_(screen), host_(host) {}
+
+  void put(std::uint8_t byte);
+  void write(std::string_view bytes);
+
+  std::uint8_t attribute() const { return attribute_; }
+  void set_attribute(std::uint8_t attr) { attribute_ = attr; }
+  // Moves the cursor to a 0-based cell, clipped to the screen.
+  void move_cursor(int column, int row);
+  // Clears the text layer and homes the cursor.
+  void clear_text();
+
+ private:
+  enum class State : std::uint8_t { Text, Lead, Escape, Csi };
+
+  void put_text_byte(std::uint8_t byte);
+  void control(std::uint8_t byte);
+  void run_csi(std::uint8_t final_byte);
+  void place(std::uint16_t code, bool wide);
+  void next_line();
+  void scroll_up();
+  void release_pending_lead();
+  // Overwrites a cell; the other half of a full-width character it cuts is blanked.
+  void set_cell(int column, int row, TextCell cell);
+  int last_row() const { return screen_.text_lines - 1; }
+
+  Screen& screen_;
+  Host& host_;
+  std::uint8_t attribute_ = ATTR_WHITE;
+  State state_ = State::Text;
+  std::uint8_t lead_ = 0;
+  bool wrap_pending_ = false;
+  std::array<char, 16> params_{};
+  std::size_t param_count_ = 0;
+};
+
+}  // namespace pc98

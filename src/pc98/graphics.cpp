@@ -1,0 +1,112 @@
+#include "pc98/graphics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pc98 {
+
+std::uint8_t text_colour_attribute(int colour) {
+  if (colour < 0 || colour > 31) colour = 7;
+  std::uint8_t attr = colour_attribute(colour & 7);
+  if (colour & 8) attr |= ATTR_REVERSE;
+  if (colour & 16) attr |= ATTR_BLINK;
+  return attr;
+}
+
+void GraphicsLibrary::select_mode(int mode) {
+  if (mode != MODE_640X400_8_COLOURS) return;
+  screen_.clear_graphics();
+  screen_.text_display = true;
+  screen_.graphics_display = true;
+  // The library sets the console up through the console itself: function-key
+  // row hidden, 25 lines (which also clears the text and homes the cursor).
+  console_.write("\x1b[>1h\x1b[>3l");
+  console_.set_attribute(text_colour_attribute(7));
+  screen_.cursor_visible = true;
+  colour_ = 7;
+  line_style_ = 0xFFFF;
+  x_ = 0;
+  y_ = 0;
+}
+
+void GraphicsLibrary::clear(int area_code) {
+  switch (area_code) {
+    case CLEAR_TEXT:
+      console_.clear_text();
+      break;
+    case CLEAR_GRAPHICS:
+      screen_.clear_graphics();
+      console_.move_cursor(0, 0);
+      break;
+    case CLEAR_BOTH:
+      console_.clear_text();
+      screen_.clear_graphics();
+      break;
+    default:
+      break;
+  }
+}
+
+void GraphicsLibrary::set_text_position(int row, int column) {
+  console_.move_cursor(std::clamp(column, 1, TEXT_COLUMNS) - 1, std::clamp(row, 1, TEXT_ROWS) - 1);
+}
+
+void GraphicsLibrary::set_text_colour(int colour) { console_.set_attribute(text_colour_attribute(colour)); }
+
+void GraphicsLibrary::display_cursor(int on) { screen_.cursor_visible = on != 0; }
+
+void GraphicsLibrary::set_colour(int colour) { colour_ = std::clamp(colour, 0, 7); }
+
+void GraphicsLibrary::move_to(int x, int y) {
+  x_ = x;
+  y_ = y;
+}
+
+void GraphicsLibrary::plot(int x, int y) {
+  if (x >= 0 && x < GRAPHICS_WIDTH && y >= 0 && y < GRAPHICS_HEIGHT) {
+    screen_.pixel(x, y) = static_cast<std::uint8_t>(colour_);
+  }
+}
+
+void GraphicsLibrary::line_to(int x2, int y2) {
+  // Bresenham from the drawing position; both end points are drawn, and the
+  // n-th pixel from the start takes bit 15 - n % 16 of the line style.
+  int x = x_;
+  int y = y_;
+  const int dx = std::abs(x2 - x);
+  const int dy = -std::abs(y2 - y);
+  const int sx = x < x2 ? 1 : -1;
+  const int sy = y < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (unsigned n = 0;; ++n) {
+    if (line_style_ & (0x8000u >> (n % 16))) plot(x, y);
+    if (x == x2 && y == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  x_ = x2;
+  y_ = y2;
+}
+
+void GraphicsLibrary::rectangle(int control, int x1, int y1, int x2, int y2) {
+  if (control != RECT_FILLED && control != RECT_OUTLINE) return;
+  const int left = std::min(x1, x2), right = std::max(x1, x2);
+  const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  const int cl = std::max(left, 0), cr = std::min(right, GRAPHICS_WIDTH - 1);
+  const int ct = std::max(top, 0), cb = std::min(bottom, GRAPHICS_HEIGHT - 1);
+  const auto c = static_cast<std::uint8_t>(colour_);
+  for (int y = ct; y <= cb; ++y) {
+    for (int x = cl; x <= cr; ++x) {
+      if (control == RECT_FILLED || x == left || x == right || y == top || y == bottom) screen_.pixel(x, y) = c;
+    }
+  }
+}
+
+}  // namespace pc98

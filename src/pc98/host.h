@@ -1,0 +1,57 @@
+// What a front end gives the virtual machine: its keyboard, its bell and its
+// clocks. The machine calls the host only where the real one would block
+// (waiting for a key or a character, sounding the bell); the host presents the
+// screen it is handed inside those calls, so it needs no thread and no timer.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "pc98/keycode.h"
+#include "pc98/screen.h"
+
+namespace pc98 {
+
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Presents the screen, then blocks until a key is pressed.
+  virtual KeyCode wait_key(const Screen& screen) = 0;
+  // Presents the screen, then blocks until a key that gives a character is
+  // pressed, and returns the character. Keys that give none (F1, a shift key
+  // alone) are passed over.
+  virtual std::uint8_t wait_char(const Screen& screen) {
+    for (;;) {
+      const KeyCode k = wait_key(screen);
+      if (key_char(k) != 0) return key_char(k);
+    }
+  }
+  // Presents the screen, then sounds the bell once; returns when it has sounded.
+  virtual void bell(const Screen& screen) = 0;
+  // Drops keys typed ahead but not yet read.
+  virtual void discard_typed_keys() {}
+  // Monotonic time in nanoseconds from an arbitrary start.
+  virtual std::uint64_t monotonic_ns() = 0;
+  virtual TimeOfDay local_time() = 0;
+};
+
+// Thrown by a host to end the run at once, as the machine's break key does
+// (Ctrl-C, a closed terminal or window). Carries the process exit status.
+class ProgramBreak : public std::runtime_error {
+ public:
+  ProgramBreak(int status, const std::string& why) : std::runtime_error(why), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+}  // namespace pc98

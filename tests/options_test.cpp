@@ -1,0 +1,34 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+kuku::Options parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "kuku");
+  return kuku::parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, ChooseTheFrontEndAndItsSettings) {
+  EXPECT_EQ(parse({}).front_end, kuku::FrontEnd::Automatic);
+  EXPECT_EQ(parse({"--terminal"}).front_end, kuku::FrontEnd::Terminal);
+  const kuku::Options w = parse({"--window", "--scale", "3", "--mute"});
+  EXPECT_EQ(w.front_end, kuku::FrontEnd::Window);
+  EXPECT_EQ(w.scale, 3);
+  EXPECT_TRUE(w.mute);
+  EXPECT_EQ(parse({"--scale=4"}).scale, 4);
+  EXPECT_TRUE(parse({"--help"}).help);
+  EXPECT_TRUE(parse({"--version"}).version);
+}
+
+TEST(Options, RefuseWhatTheyCannotUse) {
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {"--frobnicate"}, {"-x"}, {"file.txt"}, {"--scale"}, {"--scale", "0"}, {"--scale", "9"},
+           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}}) {
+    EXPECT_FALSE(parse(args).error.empty()) << args[0];
+  }
+}
+
+}  // namespace
