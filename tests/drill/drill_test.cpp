@@ -196,3 +196,30 @@ TEST_F(Drill, RunningOutOfScriptedKeysEndsWithAClearError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts that reach the top of their 16 bits stay there and show unsigned.
+TEST(Tally, StopsAt65535AndShowsUnsigned) {
+  struct Case {
+    std::uint16_t before, after;
+    const char* shown;
+  };
+  const Case cases[] = {{32767, 32768, "32768"}, {65534, 65535, "65535"}, {65535, 65535, "65535"}};
+  for (const Case& c : cases) {
+    test::Rig rig;
+    rig.host.add_keys({SPACE});
+    machine::TickTimer timer(rig.host);
+    drill::DrillState d{rig.m, timer};
+    d.question = {4, 3, 4, 3};
+    d.tally = {c.before, c.before};
+    drill::on_wrong(d, 21);
+    drill::on_correct(d, 4, 3);
+    EXPECT_EQ(d.tally.wrong, c.after);
+    EXPECT_EQ(d.tally.correct, c.after);
+    EXPECT_EQ(text_at(rig.m.screen(), 1, 23, 17), std::string("まちがい数：") + c.shown);
+    EXPECT_EQ(text_at(rig.m.screen(), 1, 22, 17), std::string("せいかい数：") + c.shown);
+  }
+}
+
+}  // namespace

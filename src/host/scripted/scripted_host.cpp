@@ -9,15 +9,18 @@ ScriptExhausted::ScriptExhausted(std::size_t keys_read)
                          " keys while the program waited for another") {}
 
 pc98::KeyCode ScriptedHost::wait_key(const pc98::Screen& screen) {
-  if (on_wait_) on_wait_(screen, next_key_);
-  if (next_key_ >= keys_.size()) throw ScriptExhausted(next_key_);
+  if (on_wait_) on_wait_(screen, keys_read_);
+  if (keys_.empty()) throw ScriptExhausted(keys_read_);
   now_ns_ += key_delay_ns_;
-  return keys_[next_key_++];
+  const pc98::KeyCode k = keys_.front();
+  keys_.pop_front();
+  ++keys_read_;
+  return k;
 }
 
 void ScriptedHost::bell(const pc98::Screen& screen) {
   ++bell_count_;
-  if (keep_screens_) bells_.push_back(BellRecord{next_key_, screen});
+  if (keep_screens_) bells_.push_back(BellRecord{keys_read_, screen});
 }
 
 pc98::TimeOfDay ScriptedHost::local_time() {

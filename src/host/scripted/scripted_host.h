@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -32,8 +33,8 @@ class ScriptedHost : public pc98::Host {
 
   void add_keys(std::initializer_list<pc98::KeyCode> keys) { keys_.insert(keys_.end(), keys); }
   void add_key(pc98::KeyCode key) { keys_.push_back(key); }
-  std::size_t keys_read() const { return next_key_; }
-  std::size_t keys_left() const { return keys_.size() - next_key_; }
+  std::size_t keys_read() const { return keys_read_; }
+  std::size_t keys_left() const { return keys_.size(); }
 
   // The fake clock: the time of day at monotonic zero, and how far it has run.
   void set_time_of_day(pc98::TimeOfDay t) { start_of_day_ = t; }
@@ -55,8 +56,9 @@ class ScriptedHost : public pc98::Host {
   pc98::TimeOfDay local_time() override;
 
  private:
-  std::vector<pc98::KeyCode> keys_;
-  std::size_t next_key_ = 0;
+  // Keys not yet read; read ones are dropped, so a long run fed key by key stays small.
+  std::deque<pc98::KeyCode> keys_;
+  std::size_t keys_read_ = 0;
   std::uint64_t now_ns_ = 0;
   std::uint64_t key_delay_ns_ = 0;
   pc98::TimeOfDay start_of_day_{};
