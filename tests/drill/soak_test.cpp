@@ -21,7 +21,11 @@ constexpr bool MEASURES_HEAP = false;  // the sanitizer's allocator keeps its ow
 constexpr bool MEASURES_HEAP = true;
 #endif
 
-std::size_t heap_in_use() { return mallinfo2().uordblks; }
+// Small blocks and the large ones malloc maps on their own.
+std::size_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void push(host::ScriptedHost& h, const std::vector<KeyCode>& keys) {
   for (KeyCode k : keys) h.add_key(k);
