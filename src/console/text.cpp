@@ -55,9 +55,10 @@ void beep(pc98::Machine& m) { print_text(m, "\x07"); }
 
 void print_row(pc98::Machine& m, std::int16_t column, std::int16_t row, const char* text, std::int16_t n) {
   char buffer[ROW_BUFFER] = {};
-  if (n > 0) std::memcpy(buffer, text, static_cast<std::size_t>(std::min(n, ROW_MAX)));
+  const auto len = static_cast<std::size_t>(std::clamp<std::int16_t>(n, 0, ROW_MAX));
+  std::memcpy(buffer, text, len);
   machine::locate(m, column, row);
-  print_text(m, buffer);
+  print_text(m, std::string_view(buffer, len));
 }
 
 void print_yen_row(pc98::Machine& m, std::int16_t column, std::int16_t row, const char* text, std::int16_t n) {

@@ -15,7 +15,44 @@ constexpr bool is_single_cell_byte(std::uint8_t b) { return (b >= 0x20 && b <= 0
 }  // namespace
 
 void Console::write(std::string_view bytes) {
-  for (char c : bytes) put(static_cast<std::uint8_t>(c));
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (state_ == State::Text && !wrap_pending_) i += place_run(bytes.substr(i));
+    if (i < bytes.size()) put(static_cast<std::uint8_t>(bytes[i++]));
+  }
+}
+
+// Runs of plain single-cell characters, the bulk of all text (every row of a
+// big glyph is one), go straight into the cursor's row, as far as it reaches.
+std::size_t Console::place_run(std::string_view bytes) {
+  const int column = screen_.cursor_column;
+  const auto limit = std::min(bytes.size(), static_cast<std::size_t>(TEXT_COLUMNS - column));
+  TextCell* const cells = &screen_.cell(column, screen_.cursor_row);
+  // A full-width character cut at the left edge loses its left half.
+  if (limit > 0 && column > 0 && cells[0].part == CellPart::Trail &&
+      is_single_cell_byte(static_cast<std::uint8_t>(bytes[0]))) {
+    cells[-1] = TextCell{0x20, cells[-1].attr, CellPart::Single};
+  }
+  // Locals, since byte-sized stores into the cells could alias the members.
+  const std::uint8_t attr = attribute_;
+  const char* const text = bytes.data();
+  std::size_t n = 0;
+  for (; n < limit; ++n) {
+    const auto b = static_cast<std::uint8_t>(text[n]);
+    if (!is_single_cell_byte(b)) break;
+    cells[n] = TextCell{b, attr, CellPart::Single};
+  }
+  if (n == 0) return 0;
+  const int next = column + static_cast<int>(n);
+  if (next >= TEXT_COLUMNS) {
+    screen_.cursor_column = TEXT_COLUMNS - 1;
+    wrap_pending_ = true;
+  } else {
+    // ... and one cut at the right edge its right half.
+    if (cells[n].part == CellPart::Trail) cells[n] = TextCell{0x20, cells[n].attr, CellPart::Single};
+    screen_.cursor_column = next;
+  }
+  return n;
 }
 
 void Console::put(std::uint8_t byte) {

@@ -36,6 +36,9 @@ class Console {
   void control(std::uint8_t byte);
   void run_csi(std::uint8_t final_byte);
   void place(std::uint16_t code, bool wide);
+  // Places the single-cell characters that start bytes, as many as fit in
+  // the cursor's row; returns how many.
+  std::size_t place_run(std::string_view bytes);
   void next_line();
   void scroll_up();
   void release_pending_lead();
