@@ -1,12 +1,16 @@
 # The two commands of the README, each doing every set-up step itself.
 #   make run    build and start the drill
-#   make test   build and run every test
+#   make test   build and run every test: the suite, the suite again under
+#               AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#               fuzzers for a bounded time
+# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=..., make clean.
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test build setup install bench clean
+.PHONY: run test build setup install bench fuzz clean test-suite test-sanitize test-fuzz
 
 setup:
 	@bash scripts/setup.sh
@@ -18,11 +22,33 @@ build: setup
 run: build
 	@./$(BUILD)/src/kuku $(ARGS)
 
-test: build
+test: test-suite test-sanitize test-fuzz
+
+test-suite: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize: setup
+	@cmake --preset sanitize >/dev/null
+	@cmake --build build-sanitize -j $(JOBS)
+	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+test-fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
+
+fuzz: setup
+	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
+
+bench: setup
+	@cmake --preset bench >/dev/null
+	@cmake --build build-bench -j $(JOBS)
+	@./build-bench/bench/drill_bench
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	@rm -rf build build-ci build-sanitize
+	@rm -rf build build-ci build-sanitize build-fuzz build-bench

@@ -3,11 +3,13 @@
 # kuku need, and only those that are missing. Says what it installs.
 set -euo pipefail
 
-# The build, its tests and benchmarks, the terminal front end (with the
-# tmux-256color terminfo entry) and tmux for its end-to-end tests.
+# The build, its tests and benchmarks, clang with its sanitizer and libFuzzer
+# runtimes for the fuzzers, the terminal front end (with the tmux-256color
+# terminfo entry) and tmux for its end-to-end tests.
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
   libncurses-dev ncurses-term
   tmux
 )

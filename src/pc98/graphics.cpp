@@ -73,6 +73,25 @@ void GraphicsLibrary::line_to(int x2, int y2) {
   // n-th pixel from the start takes bit 15 - n % 16 of the line style.
   int x = x_;
   int y = y_;
+  if (y == y2 && y >= 0 && y < GRAPHICS_HEIGHT) {
+    // Rows (the whole background is 400 of them) need no stepping in y, and
+    // only their part on the screen needs visiting.
+    const int step = x <= x2 ? 1 : -1;
+    const int first = step > 0 ? std::max(x, 0) : std::min(x, GRAPHICS_WIDTH - 1);
+    const int count = (step > 0 ? std::min(x2, GRAPHICS_WIDTH - 1) - first : first - std::max(x2, 0)) + 1;
+    if (count > 0) {
+      const auto c = static_cast<std::uint8_t>(colour_);
+      const std::uint16_t style = line_style_;
+      std::uint8_t* p = &screen_.pixel(first, y);
+      auto n = static_cast<unsigned>(std::abs(first - x));
+      for (int i = 0; i < count; ++i, ++n, p += step) {
+        if (style & (0x8000u >> (n & 15u))) *p = c;
+      }
+    }
+    x_ = x2;
+    y_ = y2;
+    return;
+  }
   const int dx = std::abs(x2 - x);
   const int dy = -std::abs(y2 - y);
   const int sx = x < x2 ? 1 : -1;

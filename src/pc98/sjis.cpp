@@ -20,7 +20,7 @@ SjisDecoder::~SjisDecoder() {
 char32_t SjisDecoder::decode(std::uint16_t code) {
   if (code == 0x5C) return 0xA5;
   if (code >= 0x20 && code <= 0x7E) return code;
-  if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);  // half-width katakana
+  if (code >= 0xA1 && code <= 0xDF) return static_cast<char32_t>(0xFF61 + (code - 0xA1));  // half-width katakana
   if (code < 0x100 || code == REPLACEMENT_CODE) return REPLACEMENT;
   char32_t& cached = cache_[code];
   if (cached == NOT_YET) cached = decode_pair(code);

@@ -179,3 +179,27 @@ TEST_F(ScreenServicesTest, CursorAndFunctionKeyRow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenServicesTest, RowsOffTheScreenOrDrawnLeftwardsStayInside) {
+  set_draw_color(m, 3);
+  draw_line(m, 700, 0, 900, 0);
+  draw_line(m, -50, 399, -10, 399);
+  draw_line(m, 700, 399, 2000, 399);
+  draw_line(m, 0, 400, 639, 400);
+  EXPECT_EQ(pixels_of(3), 0);
+  draw_line(m, 645, 5, 630, 5);  // leftwards from off the screen: x 639 down to 630
+  EXPECT_EQ(pixels_of(3), 10);
+  EXPECT_EQ(screen.pixel(630, 5), 3);
+  EXPECT_EQ(screen.pixel(639, 5), 3);
+  draw_line(m, -5, 6, 3, 6);  // starts off the screen: the mask still counts from x = -5
+  set_line_style(m, 0x8000);
+  draw_line(m, -16, 7, 40, 7);  // bit 15 falls on x = -16, 0, 16 and 32
+  EXPECT_EQ(screen.pixel(0, 7), 3);
+  EXPECT_EQ(screen.pixel(16, 7), 3);
+  EXPECT_EQ(screen.pixel(32, 7), 3);
+  EXPECT_EQ(screen.pixel(1, 7), 0);
+}
+
+}  // namespace
