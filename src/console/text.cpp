@@ -54,11 +54,10 @@ void print_format(pc98::Machine& m, std::string_view format, std::int32_t value)
 void beep(pc98::Machine& m) { print_text(m, "\x07"); }
 
 void print_row(pc98::Machine& m, std::int16_t column, std::int16_t row, const char* text, std::int16_t n) {
-  char buffer[ROW_BUFFER] = {};
+  // As the 80-byte row buffer would: at most 79 bytes, ending early at a zero byte.
   const auto len = static_cast<std::size_t>(std::clamp<std::int16_t>(n, 0, ROW_MAX));
-  std::memcpy(buffer, text, len);
   machine::locate(m, column, row);
-  print_text(m, std::string_view(buffer, len));
+  print_text(m, std::string_view(text, len));
 }
 
 void print_yen_row(pc98::Machine& m, std::int16_t column, std::int16_t row, const char* text, std::int16_t n) {
