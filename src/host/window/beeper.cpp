@@ -76,6 +76,10 @@ void Beeper::start() {
   SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof samples_[0]));
 }
 
+void Beeper::drop() {
+  if (device_ != 0) SDL_ClearQueuedAudio(device_);
+}
+
 bool Beeper::drained() const { return device_ == 0 || SDL_GetQueuedAudioSize(device_) == 0; }
 
 }  // namespace host::window

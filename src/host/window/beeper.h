@@ -27,6 +27,8 @@ class Beeper {
   void start();
   // True once the bell started last has been handed to the sound card.
   bool drained() const;
+  // Drops what has not been played.
+  void drop();
 
  private:
   SDL_AudioDeviceID device_ = 0;

@@ -131,7 +131,16 @@ void WindowHost::bell(const pc98::Screen& screen) {
   beeper_->start();
   // Keys pressed meanwhile stay queued for the next read, as the machine's
   // keyboard buffer keeps them; only window matters and breaks are seen to.
-  while (now_ms() < until || !beeper_->drained()) {
+  // A sound card that stops taking samples must not hang the drill: after a
+  // second more the bell is dropped.
+  const std::uint64_t give_up = until + 1000;
+  for (;;) {
+    const std::uint64_t now = now_ms();
+    if (now >= until && beeper_->drained()) break;
+    if (now >= give_up) {
+      beeper_->drop();
+      break;
+    }
     SDL_PumpEvents();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) handle_window_event(e, screen);
