@@ -49,6 +49,22 @@ int count_bits(const std::array<std::uint8_t, 16>& rows) {
   return n;
 }
 
+// The pixels in `colour` in `cells` cells from (column, row), both from 0;
+// every other pixel must be the background showing through.
+int strokes_over_checkerboard(const Frame& f, int column, int row, int cells, std::uint32_t colour) {
+  int n = 0;
+  for (int y = row * 16; y < row * 16 + 16; ++y) {
+    for (int x = column * 8; x < (column + cells) * 8; ++x) {
+      if (f.at(x, y) == colour) {
+        ++n;
+      } else {
+        EXPECT_EQ(f.at(x, y), checkerboard(x, y)) << x << "," << y;
+      }
+    }
+  }
+  return n;
+}
+
 // Shinonome's "#", as the pupil sees each cell of a big glyph.
 constexpr std::array<std::uint8_t, 16> HASH = {0x00, 0x12, 0x12, 0x12, 0x7F, 0x24, 0x24, 0x24,
                                                0x24, 0x24, 0xFE, 0x48, 0x48, 0x48, 0x48, 0x00};
@@ -78,47 +94,24 @@ TEST_F(StartUp, EdgesOfTheBackgroundBoxAndWedges) {
 }
 
 TEST_F(StartUp, LabelIsWhiteStrokesOverTheCheckerboard) {
-  // "せいかい数：" at row 22, columns 1-12: each pixel is either a white stroke
-  // or the background showing through, and every character has strokes.
-  for (int character = 0; character < 6; ++character) {
-    int white = 0;
-    for (int y = 21 * 16; y < 22 * 16; ++y) {
-      for (int x = character * 16; x < character * 16 + 16; ++x) {
-        const std::uint32_t c = frame.at(x, y);
-        if (c == WHITE) {
-          ++white;
-        } else {
-          ASSERT_EQ(c, checkerboard(x, y)) << x << "," << y;
-        }
-      }
-    }
-    EXPECT_GT(white, 4) << "character " << character + 1;
+  // "せいかい数：" at row 22, columns 1-12: every character has strokes.
+  for (int column = 0; column < 12; column += 2) {
+    EXPECT_GT(strokes_over_checkerboard(frame, column, 21, 2, WHITE), 4) << "column " << column + 1;
   }
 }
 
 TEST_F(StartUp, ReverseVideoHintFillsItsCellsAndLetsStrokesShowTheGraphics) {
   // "Ｆ１：終了" in white reverse video on row 25, columns 1-10.
   for (int column = 0; column < 10; ++column) {
-    int white = 0, through = 0;
-    for (int y = 24 * 16; y < 25 * 16; ++y) {
-      for (int x = column * 8; x < column * 8 + 8; ++x) {
-        const std::uint32_t c = frame.at(x, y);
-        if (c == WHITE) {
-          ++white;
-        } else {
-          ASSERT_EQ(c, checkerboard(x, y)) << x << "," << y;
-          ++through;
-        }
-      }
-    }
-    EXPECT_GT(white, through) << "column " << column + 1;
+    const int white = strokes_over_checkerboard(frame, column, 24, 1, WHITE);
+    EXPECT_GT(white, 64) << "column " << column + 1;
     if (column != 4 && column != 5) {  // "：" is thin
-      EXPECT_GT(through, 0) << "column " << column + 1;
+      EXPECT_LT(white, 128) << "column " << column + 1;
     }
   }
   EXPECT_EQ(frame.at(0, 24 * 16), WHITE);  // the glyph's empty top row
   // Column 11 is a plain space: the checkerboard only.
-  for (int y = 24 * 16; y < 25 * 16; ++y) EXPECT_EQ(frame.at(10 * 8 + 3, y), checkerboard(10 * 8 + 3, y));
+  EXPECT_EQ(strokes_over_checkerboard(frame, 10, 24, 1, WHITE), 0);
 }
 
 TEST(Compositor, QuestionGlyphCellsShowTheHashInYellow) {
@@ -131,13 +124,7 @@ TEST(Compositor, QuestionGlyphCellsShowTheHashInYellow) {
         if (s.cell(column, row).code != '#') continue;
         ++hashes;
         ASSERT_EQ(cell_bits(f, column, row, YELLOW), HASH) << column + 1 << "," << row + 1;
-        for (int y = row * 16; y < row * 16 + 16; ++y) {
-          for (int x = column * 8; x < column * 8 + 8; ++x) {
-            if (f.at(x, y) != YELLOW) {
-              ASSERT_EQ(f.at(x, y), checkerboard(x, y));
-            }
-          }
-        }
+        strokes_over_checkerboard(f, column, row, 1, YELLOW);
       }
     }
     EXPECT_GT(hashes, 20);

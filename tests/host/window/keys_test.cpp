@@ -10,14 +10,15 @@ namespace {
 
 using host::window::key_code;
 
+struct Press {
+  SDL_Scancode scancode;
+  SDL_Keycode key;
+  Uint16 mod;
+  pc98::KeyCode expected;
+};
+
 TEST(WindowKeys, KeysOfTheDrill) {
-  struct Case {
-    SDL_Scancode scancode;
-    SDL_Keycode key;
-    Uint16 mod;
-    pc98::KeyCode expected;
-  };
-  const Case cases[] = {
+  const Press cases[] = {
       {SDL_SCANCODE_1, SDLK_1, KMOD_NONE, console::KEY_MAIN_DIGITS[1]},
       {SDL_SCANCODE_0, SDLK_0, KMOD_NONE, console::KEY_MAIN_DIGITS[0]},
       {SDL_SCANCODE_9, SDLK_9, KMOD_NUM, console::KEY_MAIN_DIGITS[9]},
@@ -38,7 +39,7 @@ TEST(WindowKeys, KeysOfTheDrill) {
       // A German layout's Y sits where the US Z is: the letter counts.
       {SDL_SCANCODE_Z, SDLK_y, KMOD_LSHIFT, console::KEY_Y},
   };
-  for (const Case& c : cases) {
+  for (const Press& c : cases) {
     EXPECT_EQ(key_code(c.scancode, c.key, c.mod), c.expected) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
   }
 }
@@ -49,13 +50,7 @@ bool in_drill_table(pc98::KeyCode k) {
 }
 
 TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
-  struct Case {
-    SDL_Scancode scancode;
-    SDL_Keycode key;
-    Uint16 mod;
-    pc98::KeyCode expected;
-  };
-  const Case cases[] = {
+  const Press cases[] = {
       {SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE, pc98::make_key(0x63, 0)},
       {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, pc98::make_key(0x6B, 0)},
       {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, host::window::UNKNOWN_KEY},
@@ -67,7 +62,7 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
       {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, pc98::make_key(pc98::scan::PAD_PLUS, '+')},
       {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, pc98::make_key(pc98::scan::UP, 0)},
   };
-  for (const Case& c : cases) {
+  for (const Press& c : cases) {
     const auto k = key_code(c.scancode, c.key, c.mod);
     ASSERT_TRUE(k.has_value()) << SDL_GetScancodeName(c.scancode);
     EXPECT_EQ(*k, c.expected) << SDL_GetScancodeName(c.scancode);
