@@ -135,32 +135,19 @@ TEST(Compositor, QuestionGlyphCellsShowTheHashInYellow) {
 }
 
 TEST(Compositor, FullWidthCharacterSpansTwoCellsAsOneGlyph) {
-  // "─" (849Fh) is a line through the full 16 pixels; "│" (84A0h) one column.
+  // "┌" (84A1h, JIS 2823h) in Shinonome: a bar from x 7 to the right edge on
+  // row 7, and down from it at x 7, so its corner is the left cell's last
+  // column and its bar fills the right cell.
   Screen s = blank_screen();
-  s.cell(0, 0) = {0x849F, pc98::ATTR_WHITE, pc98::CellPart::Lead};
-  s.cell(1, 0) = {0x849F, pc98::ATTR_WHITE, pc98::CellPart::Trail};
-  s.cell(2, 0) = {0x84A0, pc98::ATTR_WHITE, pc98::CellPart::Lead};
-  s.cell(3, 0) = {0x84A0, pc98::ATTR_WHITE, pc98::CellPart::Trail};
+  s.cell(0, 0) = {0x84A1, pc98::ATTR_WHITE, pc98::CellPart::Lead};
+  s.cell(1, 0) = {0x84A1, pc98::ATTR_WHITE, pc98::CellPart::Trail};
   const Frame f = composed(s);
-  int full_rows = 0;
   for (int y = 0; y < 16; ++y) {
-    int white = 0;
-    for (int x = 0; x < 16; ++x) white += f.at(x, y) == WHITE;
-    EXPECT_TRUE(white == 0 || white == 16) << "row " << y;
-    full_rows += white == 16;
-  }
-  EXPECT_GE(full_rows, 1);
-  int lit_columns = 0;
-  for (int x = 16; x < 32; ++x) {
-    int white = 0;
-    for (int y = 0; y < 16; ++y) white += f.at(x, y) == WHITE;
-    if (white > 0) {
-      ++lit_columns;
-      EXPECT_EQ(white, 16) << "x " << x;
+    for (int x = 0; x < 24; ++x) {
+      const bool stroke = (y == 7 && x >= 7 && x < 16) || (y > 7 && x == 7);
+      EXPECT_EQ(f.at(x, y), stroke ? WHITE : BLACK) << x << "," << y;
     }
   }
-  EXPECT_GE(lit_columns, 1);
-  EXPECT_LE(lit_columns, 2);
 }
 
 TEST(Compositor, YenAndKatakanaAreInTheHalfWidthFont) {
