@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "frontend.h"
 #include "host/window/keys.h"
 #include "host/window/viewport.h"
 #include "pc98/screen.h"
@@ -10,7 +11,9 @@ namespace host::window {
 
 namespace {
 
-constexpr int BREAK_STATUS = 130;
+// Closing the window ends the run as Ctrl-C does: the drill broken off by
+// the user, not finished, so scripts see the one status of a break.
+constexpr int BREAK_STATUS = kuku::EXIT_BREAK;
 
 [[noreturn]] void fail(const std::string& what) { throw WindowUnavailable(what + ": " + SDL_GetError()); }
 
