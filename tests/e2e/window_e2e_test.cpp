@@ -192,7 +192,7 @@ class WindowEndToEnd : public ::testing::Test {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           "1280x800x24", "-nolisten", "tcp"},
+                                           "1920x1200x24", "-nolisten", "tcp"},
                   std::vector<std::string>{}, (dir_ / "xvfb.log").string());
     close(fds[1]);
     ASSERT_TRUE(xvfb_->started());
@@ -223,6 +223,9 @@ class WindowEndToEnd : public ::testing::Test {
     const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'");
     window_ = id.substr(0, id.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window appeared";
+    // With no window manager, a window stays where it is put: at the top left,
+    // so that a larger size still fits on the screen and can be dumped whole.
+    run("xdotool windowmove --sync " + window_ + " 0 0");
     run("xdotool windowfocus --sync " + window_);
     run("xdotool mousemove --window " + window_ + " 10 10");
   }
@@ -235,10 +238,11 @@ class WindowEndToEnd : public ::testing::Test {
     return read_xwd(out);
   }
   // Screenshots until `ready` holds, for at most ten seconds.
-  std::optional<Shot> shot_when(const std::function<bool(const Shot&)>& ready) {
+  std::optional<Shot> shot_when(const std::function<bool(const Shot&)>& ready, int width = 640 * SCALE,
+                                int height = 400 * SCALE) {
     const auto until = Clock::now() + 10s;
     while (Clock::now() < until) {
-      if (auto s = shot(); s && s->width == 640 * SCALE && s->height == 400 * SCALE && ready(*s)) return s;
+      if (auto s = shot(); s && s->width == width && s->height == height && ready(*s)) return s;
       std::this_thread::sleep_for(50ms);
     }
     return std::nullopt;
@@ -361,6 +365,28 @@ TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
   ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
   keys("ctrl+c");
   EXPECT_EQ(kuku_->wait(5s), 130);
+}
+
+TEST_F(WindowEndToEnd, ResizedWindowShowsTheScreenAtAWholeScaleCentred) {
+  start_kuku();
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
+  struct Case {
+    int width, height;
+    int x, y, scale;  // where the picture lands, and its scale
+  };
+  const Case cases[] = {{1000, 700, 180, 150, 1}, {1500, 1100, 110, 150, 2}};
+  for (const Case& c : cases) {
+    run("xdotool windowsize " + window_ + " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    // The wedge's tip on the left (machine pixel 382, 358) is yellow, and the
+    // bars around the picture black.
+    const auto s = shot_when(
+        [&](const Shot& x) { return x.at(c.x + 382 * c.scale, c.y + 358 * c.scale) == YELLOW; }, c.width, c.height);
+    ASSERT_TRUE(s) << c.width << "x" << c.height;
+    EXPECT_EQ(s->at(c.x + c.scale, c.y), BLUE);  // machine pixel (1, 0)
+    EXPECT_EQ(s->at(c.x, c.y + c.scale), BLUE);  // machine pixel (0, 1)
+    EXPECT_EQ(s->at(c.x - 1, c.y + c.scale), BLACK);
+    EXPECT_EQ(s->at(c.x + c.scale, c.y - 1), BLACK);
+  }
 }
 
 TEST(WindowWithoutDisplay, SaysSoAndExitsWithStatus2) {
