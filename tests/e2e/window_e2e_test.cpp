@@ -215,9 +215,16 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   void start_kuku() {
-    kuku_.emplace(std::vector<std::string>{KUKU_BINARY, "--window", "--scale", std::to_string(SCALE)},
-                  std::vector<std::string>{"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                                           "SDL_DISKAUDIOFILE=" + audio().string(), "HOME=" + dir_.string()},
+    // In a sanitizer build, leaks are not looked for here: SDL and the system
+    // libraries it loads (and unloads, so that no report can name them) keep
+    // memory to the end. kuku's own are found by the suites on the scripted host.
+    std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                    "SDL_DISKAUDIOFILE=" + audio().string(), "HOME=" + dir_.string(),
+                                    "LSAN_OPTIONS=detect_leaks=0"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    }
+    kuku_.emplace(std::vector<std::string>{KUKU_BINARY, "--window", "--scale", std::to_string(SCALE)}, env,
                   (dir_ / "kuku.log").string());
     ASSERT_TRUE(kuku_->started());
     const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'");
