@@ -23,40 +23,30 @@ bool is_break_key(const SDL_KeyboardEvent& k) {
 
 }  // namespace
 
-WindowHost::WindowHost(int scale, bool mute) {
+WindowHost::Video::Video() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+}
+
+WindowHost::Video::~Video() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+WindowHost::WindowHost(int scale, bool mute) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  window_ = SDL_CreateWindow("kuku", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, pc98::GRAPHICS_WIDTH * scale,
-                             pc98::GRAPHICS_HEIGHT * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ == nullptr) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    fail("cannot open a window");
-  }
-  SDL_SetWindowMinimumSize(window_, pc98::GRAPHICS_WIDTH / 2, pc98::GRAPHICS_HEIGHT / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT);
-  }
-  if (texture_ == nullptr) {
-    const std::string why = SDL_GetError();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw WindowUnavailable("cannot draw in the window: " + why);
-  }
+  window_.reset(SDL_CreateWindow("kuku", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 pc98::GRAPHICS_WIDTH * scale, pc98::GRAPHICS_HEIGHT * scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!window_) fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_.get(), pc98::GRAPHICS_WIDTH / 2, pc98::GRAPHICS_HEIGHT / 2);
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) fail("cannot draw in the window");
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT));
+  if (!texture_) fail("cannot draw in the window");
   // Keys are read as key presses; text input would only fill the queue.
   SDL_StopTextInput();
   beeper_.emplace(mute);
-}
-
-WindowHost::~WindowHost() {
-  beeper_.reset();
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
 }
 
 std::uint64_t WindowHost::monotonic_ns() {
@@ -75,15 +65,15 @@ pc98::TimeOfDay WindowHost::local_time() {
 
 void WindowHost::present(const pc98::Screen& screen) {
   pc98::compose(screen, now_ms(), frame_);
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), pc98::GRAPHICS_WIDTH * 4);
+  SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(), pc98::GRAPHICS_WIDTH * 4);
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
   const Viewport v = fit(w, h);
   const SDL_Rect to{v.x, v.y, v.width, v.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-  SDL_RenderPresent(renderer_);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &to);
+  SDL_RenderPresent(renderer_.get());
 }
 
 bool WindowHost::handle_window_event(const SDL_Event& e, const pc98::Screen& screen) {
@@ -99,8 +89,8 @@ bool WindowHost::handle_window_event(const SDL_Event& e, const pc98::Screen& scr
     case SDL_KEYDOWN:
       if (is_break_key(e.key)) throw pc98::ProgramBreak(BREAK_STATUS, "interrupted");
       if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         present(screen);
         return true;
       }

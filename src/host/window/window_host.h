@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,6 @@ class WindowHost : public pc98::Host {
  public:
   // Opens the window at `scale` window pixels per machine pixel.
   WindowHost(int scale, bool mute);
-  ~WindowHost() override;
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
@@ -44,10 +44,26 @@ class WindowHost : public pc98::Host {
   // again or resized, F11, a break. True when it was one of those.
   bool handle_window_event(const SDL_Event& e, const pc98::Screen& screen);
 
+  // SDL's video for the life of the host, ended after everything made with it.
+  struct Video {
+    Video();
+    ~Video();
+    Video(const Video&) = delete;
+    Video& operator=(const Video&) = delete;
+  };
+  template <auto destroy>
+  struct Destroy {
+    template <typename T>
+    void operator()(T* p) const {
+      destroy(p);
+    }
+  };
+
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  Video video_;
+  std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
+  std::unique_ptr<SDL_Renderer, Destroy<SDL_DestroyRenderer>> renderer_;
+  std::unique_ptr<SDL_Texture, Destroy<SDL_DestroyTexture>> texture_;
   pc98::Frame frame_;
   std::optional<Beeper> beeper_;  // opened after the window, closed before it
 };
