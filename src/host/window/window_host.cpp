@@ -123,7 +123,8 @@ void WindowHost::bell(const pc98::Screen& screen) {
   const std::uint64_t until = now_ms() + BELL_TONE_MS + BELL_GAP_MS;
   beeper_->start();
   // Keys pressed meanwhile stay queued for the next read, as the machine's
-  // keyboard buffer keeps them; only window matters and breaks are seen to.
+  // keyboard buffer keeps them; only the window's own events and breaks are
+  // dealt with here.
   // A sound card that stops taking samples must not hang the drill: after a
   // second more the bell is dropped.
   const std::uint64_t give_up = until + 1000;
