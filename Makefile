@@ -42,13 +42,12 @@ fuzz: setup
 	@cmake --build build-fuzz -j $(JOBS)
 	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
 
-bench: setup
-	@cmake --preset bench >/dev/null
-	@cmake --build build-bench -j $(JOBS)
-	@./build-bench/bench/drill_bench
+bench: build
+	@./$(BUILD)/bench/drill_bench
+	@bash bench/window/run.sh $(BUILD)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz build-bench
+	@rm -rf build build-ci build-sanitize build-fuzz

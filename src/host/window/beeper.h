@@ -1,0 +1,38 @@
+// The console bell: a square wave of about 2 kHz for a fifth of a second, then
+// 50 ms of silence so that two bells in a row are heard as two. One audio
+// device is opened for the whole run; without one the bell is silent but
+// lasts as long, since the wrong-answer flash is timed by it.
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace host::window {
+
+inline constexpr int BELL_SAMPLE_RATE = 48000;  // mono, signed 16-bit
+inline constexpr int BELL_FREQUENCY = 2000;
+inline constexpr int BELL_TONE_MS = 200;
+inline constexpr int BELL_GAP_MS = 50;
+
+class Beeper {
+ public:
+  explicit Beeper(bool mute);
+  ~Beeper();
+  Beeper(const Beeper&) = delete;
+  Beeper& operator=(const Beeper&) = delete;
+
+  // Starts one bell.
+  void start();
+  // True once the bell started last has been handed to the sound card.
+  bool drained() const;
+  // Drops what has not been played.
+  void drop();
+
+ private:
+  SDL_AudioDeviceID device_ = 0;
+  std::vector<std::int16_t> samples_;
+};
+
+}  // namespace host::window

@@ -1,0 +1,22 @@
+// The PC-9801 key that an SDL key press stands for. Keys are told apart by
+// their place on the keyboard (main row against numeric pad), letters by the
+// letter the layout gives them, so a pupil's Y is Y on any layout.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <optional>
+
+#include "pc98/keycode.h"
+
+namespace host::window {
+
+// Given for keys the PC-9801 keyboard lacks (F11 and F12, Print Screen...):
+// no scan code of its table, no character.
+inline constexpr pc98::KeyCode UNKNOWN_KEY = 0xFF00;
+
+// The KeyCode for a key press (scan code, the layout's key and the modifier
+// state); nothing for a modifier key pressed alone.
+std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers);
+
+}  // namespace host::window

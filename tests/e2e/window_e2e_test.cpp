@@ -1,0 +1,409 @@
+// The real binary in a window on a headless X server (Xvfb, no window
+// manager) at 2x: keys typed with xdotool, the window captured with xwd and
+// its pixels read back, the bells taken from SDL's disk audio driver.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drill/score.h"
+#include "glyph/font.h"
+#include "glyph/painter.h"
+#include "host/window/beeper.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int SCALE = 2;
+constexpr std::uint32_t BLACK = 0x000000, BLUE = 0x0000FF, RED = 0xFF0000, YELLOW = 0xFFFF00;
+
+// A child process, killed at the end of the test if it is still running.
+class Child {
+ public:
+  // Descriptors without close-on-exec (the Xvfb pipe) are passed on.
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  // Asked to end first, so that Xvfb removes its lock and socket.
+  ~Child() {
+    if (pid_ <= 0 || status_) return;
+    kill(pid_, SIGTERM);
+    if (!wait(2s)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // The exit status, once the process has ended within `timeout`.
+  std::optional<int> wait(std::chrono::milliseconds timeout) {
+    const auto until = Clock::now() + timeout;
+    while (!status_) {
+      int st = 0;
+      if (waitpid(pid_, &st, WNOHANG) == pid_) {
+        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      } else if (Clock::now() > until) {
+        return std::nullopt;
+      } else {
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// A command's standard output, the command bounded by `timeout` seconds.
+std::string run(const std::string& command, int timeout = 10) {
+  const std::string bounded = "timeout " + std::to_string(timeout) + " " + command + " 2>/dev/null";
+  std::FILE* p = popen(bounded.c_str(), "r");
+  if (p == nullptr) return {};
+  std::string out;
+  char buf[256];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+  pclose(p);
+  return out;
+}
+
+// An XWD window dump, the pixels as 0xRRGGBB.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  // A machine pixel: the window shows it as a SCALE x SCALE square.
+  std::uint32_t machine(int x, int y) const { return at(x * SCALE, y * SCALE); }
+};
+
+std::optional<Shot> read_xwd(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto card = [&](std::size_t i) {
+    const std::size_t at = i * 4;
+    return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16 |
+           static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
+  };
+  if (d.size() < 100) return std::nullopt;
+  const std::uint32_t header = card(0), format = card(2), width = card(4), height = card(5), byte_order = card(7),
+                      bits = card(11), line = card(12), red = card(14), green = card(15), blue = card(16),
+                      colours = card(19);
+  if (format != 2 || bits != 32) return std::nullopt;
+  const std::size_t data = header + colours * 12;
+  if (d.size() < data + static_cast<std::size_t>(line) * height) return std::nullopt;
+  auto channel = [](std::uint32_t v, std::uint32_t mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++shift;
+    }
+    return (v >> shift) & 0xFF;
+  };
+  Shot s;
+  s.width = static_cast<int>(width);
+  s.height = static_cast<int>(height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &d[data + y * line + x * 4];
+      const std::uint32_t v = byte_order == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24)
+                                              : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+      s.pixels.push_back(channel(v, red) << 16 | channel(v, green) << 8 | channel(v, blue));
+    }
+  }
+  return s;
+}
+
+// True when the text cell (column and row from 1) shows a "#" stroke in
+// `colour`: Shinonome's "#" has its upper bar across pixels 1-7 of row 4.
+bool hash_in(const Shot& s, int column, int row, std::uint32_t colour) {
+  return s.machine((column - 1) * 8 + 3, (row - 1) * 16 + 4) == colour &&
+         s.machine((column - 1) * 8 + 0, (row - 1) * 16 + 4) != colour;
+}
+
+// The big digit in the slot at `column`, read off the "#" strokes in `colour`.
+std::optional<int> digit_at(const Shot& s, int column, std::uint32_t colour) {
+  for (int d = 0; d < 10; ++d) {
+    const glyph::Glyph& g = glyph::glyph_digit[static_cast<std::size_t>(d)];
+    bool same = true;
+    for (int r = 0; r < glyph::GLYPH_ROWS && same; ++r) {
+      for (int c = 0; c < g.width && same; ++c) {
+        same = (g.row(r)[c] == '#') == hash_in(s, column + c, glyph::GLYPH_TOP_ROW + r, colour);
+      }
+    }
+    if (same) return d;
+  }
+  return std::nullopt;
+}
+
+struct Question {
+  int left, right;
+};
+std::optional<Question> question_in(const Shot& s, std::uint32_t colour) {
+  const auto l = digit_at(s, glyph::LEFT_OPERAND_COLUMN, colour);
+  const auto r = digit_at(s, glyph::RIGHT_OPERAND_COLUMN, colour);
+  if (!l || !r) return std::nullopt;
+  return Question{*l, *r};
+}
+
+// Keypad digits as typed with NumLock off (KP_5 would turn NumLock on).
+const char* const PAD_KEYS[10] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next", "KP_Left",
+                                  "KP_Begin",  "KP_Right", "KP_Home", "KP_Up",   "KP_Prior"};
+
+class WindowEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kuku-e2e-" + std::to_string(getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    // Xvfb picks a free display number itself and writes it to the pipe.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                           "1920x1200x24", "-nolisten", "tcp"},
+                  std::vector<std::string>{}, (dir_ / "xvfb.log").string());
+    close(fds[1]);
+    ASSERT_TRUE(xvfb_->started());
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+  }
+  void TearDown() override {
+    kuku_.reset();
+    xvfb_.reset();
+    fs::remove_all(dir_);
+  }
+
+  void start_kuku() {
+    // In a sanitizer build, leaks are not looked for here: SDL and the system
+    // libraries it loads (and unloads, so that no report can name them) keep
+    // memory to the end. kuku's own are found by the suites on the scripted host.
+    std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                    "SDL_DISKAUDIOFILE=" + audio().string(), "HOME=" + dir_.string(),
+                                    "LSAN_OPTIONS=detect_leaks=0"};
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+    }
+    kuku_.emplace(std::vector<std::string>{KUKU_BINARY, "--window", "--scale", std::to_string(SCALE)}, env,
+                  (dir_ / "kuku.log").string());
+    ASSERT_TRUE(kuku_->started());
+    const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'");
+    window_ = id.substr(0, id.find('\n'));
+    ASSERT_FALSE(window_.empty()) << "no window appeared";
+    // With no window manager, a window stays where it is put: at the top left,
+    // so that a larger size still fits on the screen and can be dumped whole.
+    run("xdotool windowmove --sync " + window_ + " 0 0");
+    run("xdotool windowfocus --sync " + window_);
+    run("xdotool mousemove --window " + window_ + " 10 10");
+  }
+
+  fs::path audio() const { return dir_ / "audio.raw"; }
+
+  std::optional<Shot> shot() {
+    const fs::path out = dir_ / "shot.xwd";
+    run("xwd -silent -id " + window_ + " -out " + out.string());
+    return read_xwd(out);
+  }
+  // Screenshots until `ready` holds, for at most ten seconds.
+  std::optional<Shot> shot_when(const std::function<bool(const Shot&)>& ready, int width = 640 * SCALE,
+                                int height = 400 * SCALE) {
+    const auto until = Clock::now() + 10s;
+    while (Clock::now() < until) {
+      if (auto s = shot(); s && s->width == width && s->height == height && ready(*s)) return s;
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+  void keys(const std::string& names) { run("xdotool key --delay 60 " + names); }
+
+  fs::path dir_;
+  std::string display_, window_;
+  std::optional<Child> xvfb_, kuku_;
+};
+
+std::string pad_keys(int value) {
+  std::string out;
+  if (value >= 10) out += std::string(PAD_KEYS[value / 10]) + " ";
+  return out + PAD_KEYS[value % 10];
+}
+
+std::string main_keys(int value) { return std::to_string(value / 10 % 10) + " " + std::to_string(value % 10); }
+
+struct Burst {
+  double start_ms, length_ms, frequency;
+};
+
+// Stretches of sound in the disk audio (mono, signed 16-bit, native order),
+// in 5 ms steps, with the frequency from the zero crossings.
+std::vector<Burst> bursts(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::int16_t> s;
+  std::int16_t v;
+  while (in.read(reinterpret_cast<char*>(&v), sizeof v)) s.push_back(v);
+  const std::size_t step = host::window::BELL_SAMPLE_RATE / 200;
+  const double ms_per_sample = 1000.0 / host::window::BELL_SAMPLE_RATE;
+  std::vector<Burst> out;
+  std::size_t begin = 0, crossings = 0;
+  bool loud = false;
+  for (std::size_t at = 0; at + step <= s.size(); at += step) {
+    long sum = 0;
+    for (std::size_t i = at; i < at + step; ++i) sum += std::abs(s[i]);
+    const bool now_loud = sum / static_cast<long>(step) > 1000;
+    if (now_loud && !loud) {
+      begin = at;
+      crossings = 0;
+    }
+    if (now_loud) {
+      for (std::size_t i = at + 1; i < at + step; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+    }
+    if (!now_loud && loud) {
+      const double length = static_cast<double>(at - begin) * ms_per_sample;
+      out.push_back({static_cast<double>(begin) * ms_per_sample, length, static_cast<double>(crossings) / 2 / (length / 1000)});
+    }
+    loud = now_loud;
+  }
+  return out;
+}
+
+TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
+  start_kuku();
+
+  // The start-up screen with its first question.
+  std::optional<Question> q;
+  auto s = shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); });
+  ASSERT_TRUE(s) << "no question in yellow appeared";
+  EXPECT_EQ(s->machine(0, 0), BLACK);  // the one-pixel checkerboard
+  EXPECT_EQ(s->machine(1, 0), BLUE);
+  EXPECT_EQ(s->machine(0, 1), BLUE);
+  EXPECT_EQ(s->machine(1, 1), BLACK);
+  EXPECT_EQ(s->at(3, 1), BLUE);         // machine pixel (1, 0), its lower right
+  EXPECT_EQ(s->machine(391, 352), BLACK);  // the answer box
+  EXPECT_EQ(s->machine(585, 360), BLACK);
+  EXPECT_EQ(s->machine(382, 358), YELLOW);  // the wedges
+  EXPECT_EQ(s->machine(600, 361), YELLOW);
+  EXPECT_EQ(s->machine(381, 360), BLUE);
+  EXPECT_EQ(s->machine(601, 360), BLUE);
+
+  // A right answer on the keypad: its ones digit is drawn in the answer slot.
+  const int product = q->left * q->right;
+  keys(pad_keys(product) + " KP_Enter");
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10; }))
+      << q->left << " x " << q->right << " = " << product << " was not drawn";
+
+  // Any key: the next question.
+  keys("space");
+  std::optional<Question> next;
+  ASSERT_TRUE(shot_when([&](const Shot& x) {
+    next = question_in(x, YELLOW);
+    return next && !digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) && !digit_at(x, glyph::ANSWER_ONES_COLUMN, RED);
+  }));
+
+  // A wrong answer on the main row: the flash, two bells, the red repaint.
+  const int wrong = (next->left * next->right + 1) % 100;
+  keys(main_keys(wrong) + " Return");
+  s = shot_when([&](const Shot& x) { return question_in(x, RED).has_value(); });
+  ASSERT_TRUE(s) << "the question was not repainted in red";
+  EXPECT_EQ(question_in(*s, RED)->left, next->left);
+  EXPECT_EQ(digit_at(*s, glyph::ANSWER_ONES_COLUMN, RED), wrong % 10);
+
+  // F1, then Y: the score, 50 of 100, in yellow on a cleared screen.
+  keys("F1 shift+y");
+  s = shot_when([&](const Shot& x) {
+    return digit_at(x, drill::SCORE_TENS_COLUMN, YELLOW) == 5 && digit_at(x, drill::SCORE_ONES_COLUMN, YELLOW) == 0;
+  });
+  ASSERT_TRUE(s) << "no score of 50 appeared";
+  EXPECT_EQ(s->machine(1, 0), BLACK);  // the graphics cleared
+
+  // The final key ends the run normally.
+  keys("space");
+  EXPECT_EQ(kuku_->wait(10s), 0);
+
+  const std::vector<Burst> b = bursts(audio());
+  ASSERT_EQ(b.size(), 2u) << "the two bells of the wrong answer";
+  for (const Burst& x : b) {
+    EXPECT_NEAR(x.frequency, host::window::BELL_FREQUENCY, 200);
+    EXPECT_NEAR(x.length_ms, host::window::BELL_TONE_MS, 30);
+  }
+  EXPECT_GE(b[1].start_ms - (b[0].start_ms + b[0].length_ms), host::window::BELL_GAP_MS - 10);
+}
+
+TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
+  start_kuku();
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
+  keys("ctrl+c");
+  EXPECT_EQ(kuku_->wait(5s), 130);
+}
+
+TEST_F(WindowEndToEnd, ResizedWindowShowsTheScreenAtAWholeScaleCentred) {
+  start_kuku();
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
+  struct Case {
+    int width, height;
+    int x, y, scale;  // where the picture lands, and its scale
+  };
+  const Case cases[] = {{1000, 700, 180, 150, 1}, {1500, 1100, 110, 150, 2}};
+  for (const Case& c : cases) {
+    run("xdotool windowsize " + window_ + " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    // The wedge's tip on the left (machine pixel 382, 358) is yellow, and the
+    // bars around the picture black.
+    const auto s = shot_when(
+        [&](const Shot& x) { return x.at(c.x + 382 * c.scale, c.y + 358 * c.scale) == YELLOW; }, c.width, c.height);
+    ASSERT_TRUE(s) << c.width << "x" << c.height;
+    EXPECT_EQ(s->at(c.x + c.scale, c.y), BLUE);  // machine pixel (1, 0)
+    EXPECT_EQ(s->at(c.x, c.y + c.scale), BLUE);  // machine pixel (0, 1)
+    EXPECT_EQ(s->at(c.x - 1, c.y + c.scale), BLACK);
+    EXPECT_EQ(s->at(c.x + c.scale, c.y - 1), BLACK);
+  }
+}
+
+TEST(WindowWithoutDisplay, SaysSoAndExitsWithStatus2) {
+  const std::string out =
+      run("env -u DISPLAY -u WAYLAND_DISPLAY " KUKU_BINARY " --window 2>&1; echo \"status $?\"");
+  EXPECT_NE(out.find("no display"), std::string::npos) << out;
+  EXPECT_NE(out.find("status 2"), std::string::npos) << out;
+}
+
+}  // namespace
