@@ -21,6 +21,9 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+bench: build
+	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
+
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace host::terminal {
 
@@ -80,12 +82,49 @@ struct Graphics {
   }
 };
 
+// A cell of one colour, or of a one-pixel checkerboard of two: most of the
+// screen, found by comparing whole rows of eight pixels.
+std::optional<Rgb2> flat_colour(const pc98::Screen& screen, int column, int row) {
+  std::uint64_t rows[2];
+  const auto row_at = [&](int y) {
+    std::uint64_t r;
+    std::memcpy(&r, &screen.pixels[static_cast<std::size_t>((row * CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * CELL_WIDTH)], sizeof r);
+    return r;
+  };
+  rows[0] = row_at(0);
+  rows[1] = row_at(1);
+  for (int y = 2; y < CELL_HEIGHT; ++y) {
+    if (row_at(y) != rows[y % 2]) return std::nullopt;
+  }
+  std::uint8_t a[CELL_WIDTH], b[CELL_WIDTH];
+  std::memcpy(a, &rows[0], sizeof a);
+  std::memcpy(b, &rows[1], sizeof b);
+  for (std::size_t x = 0; x < CELL_WIDTH; ++x) {
+    if (a[x] != a[x % 2] || b[x] != a[(x + 1) % 2]) return std::nullopt;
+  }
+  Sum sum;
+  sum.add(rgb2_of(a[0] & 7));
+  sum.add(rgb2_of(a[1] & 7));
+  return sum.mean();
+}
+
+Graphics flat_graphics(const Rgb2& c) {
+  Graphics g;
+  g.quadrant.fill(c);
+  g.whole = c;
+  g.candidates[0] = c;
+  g.candidate_count = 1;
+  return g;
+}
+
 Graphics graphics_under(const pc98::Screen& screen, int column, int row) {
+  if (!screen.graphics_display) return flat_graphics(Rgb2{});
+  if (const std::optional<Rgb2> flat = flat_colour(screen, column, row)) return flat_graphics(*flat);
   std::array<std::array<int, CELL_WIDTH>, CELL_HEIGHT> px{};
   for (int y = 0; y < CELL_HEIGHT; ++y) {
     for (int x = 0; x < CELL_WIDTH; ++x) {
       px[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
-          screen.graphics_display ? screen.pixel(column * CELL_WIDTH + x, row * CELL_HEIGHT + y) & 7 : 0;
+          screen.pixel(column * CELL_WIDTH + x, row * CELL_HEIGHT + y) & 7;
     }
   }
   Graphics g;
@@ -127,6 +166,8 @@ Graphics graphics_under(const pc98::Screen& screen, int column, int row) {
 TermCell graphics_cell(const Graphics& g, int fg, Palette palette) {
   std::array<Rgb2, 4> q{};
   for (std::size_t i = 0; i < 4; ++i) q[i] = g.snap(g.quadrant[i]);
+  // Most cells are one colour or the plain checkerboard: no block to look for.
+  if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) return TermCell{U' ', fg, to_terminal(q[0], palette)};
   auto group_colour = [&](int mask, bool inked) {
     Sum s;
     for (std::size_t i = 0; i < 4; ++i) {

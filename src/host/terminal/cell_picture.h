@@ -22,6 +22,11 @@ struct TermCell {
   friend bool operator==(const TermCell&, const TermCell&) = default;
 };
 
+// True when the two cells look the same: a blank shows no foreground.
+constexpr bool same_look(const TermCell& a, const TermCell& b) {
+  return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || a.fg == b.fg);
+}
+
 using Frame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 
 // The terminal colour nearest to an RGB colour.

@@ -81,7 +81,7 @@ void TerminalHost::draw_frame() {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column);
-      if (drawn_valid_ && frame_[i] == drawn_[i]) continue;
+      if (drawn_valid_ && same_look(frame_[i], drawn_[i])) continue;
       // The right half of a full-width character is drawn with its left half.
       draw_cell(frame_[i].ch == 0 && column > 0 ? column - 1 : column, row, top, left);
     }
