@@ -2,8 +2,11 @@
 // reading the questions off the screen, and the terminal given back as it was.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -78,10 +81,13 @@ class TerminalE2E : public testing::Test {
     std::system(("rm -rf " + e2e::shell_quote(dir_)).c_str());
   }
 
-  void start_kuku() {
+  // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
+  void start_kuku(const std::string& environment = "") {
+    std::remove((dir_ + "/before").c_str());
+    std::remove((dir_ + "/after").c_str());
     pane_.emplace(80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
     ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
-    pane_->literal("stty -a > " + dir_ + "/before; " + KUKU_BINARY + "; echo status=$?; stty -a > " + dir_ +
+    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " + dir_ +
                    "/after");
     pane_->keys("Enter");
   }
@@ -186,13 +192,48 @@ TEST_F(TerminalE2E, PlaysAWholeSessionAndGivesTheTerminalBack) {
   EXPECT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); }));
 }
 
-TEST_F(TerminalE2E, CtrlCInTheMiddleOfAQuestionGivesTheTerminalBack) {
-  start_kuku();
+// Ctrl-C typed, or a signal sent, in the middle of a question.
+TEST_F(TerminalE2E, EndsAtOnceOnABreakAndGivesTheTerminalBack) {
+  struct Break {
+    const char* name;
+    int signo;  // 0: Ctrl-C typed
+    int status;
+  };
+  for (const Break& b : {Break{"Ctrl-C", 0, 130}, Break{"SIGTERM", SIGTERM, 143}, Break{"SIGHUP", SIGHUP, 129}}) {
+    SCOPED_TRACE(b.name);
+    start_kuku();
+    wait_question();
+    pane_->literal("4");
+    ASSERT_TRUE(wait_text(70, 23, "４"));
+    if (b.signo == 0) {
+      pane_->keys("C-c");
+    } else {
+      const std::string shell = pane_->tmux("display-message -t kuku -p '#{pane_pid}'");
+      const std::string children =
+          read_file("/proc/" + std::to_string(std::stoi(shell)) + "/task/" + std::to_string(std::stoi(shell)) + "/children");
+      ASSERT_FALSE(children.empty()) << "kuku is not running";
+      ASSERT_EQ(kill(std::stoi(children), b.signo), 0);
+    }
+    expect_terminal_restored(b.status);
+  }
+}
+
+TEST_F(TerminalE2E, ShowsTheJapaneseTextInALocaleThatIsNotUtf8) {
+  start_kuku("LC_ALL=C ");
   wait_question();
-  pane_->literal("4");
-  ASSERT_TRUE(wait_text(70, 23, "４"));
+  EXPECT_EQ(pane_->grid().text(1, 22, 12), "せいかい数：");
   pane_->keys("C-c");
   expect_terminal_restored(130);
+}
+
+TEST(TerminalE2EPlain, RefusesToRunWithoutATerminal) {
+  FILE* p = popen((std::string(KUKU_BINARY) + " --terminal </dev/null 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[256] = {};
+  const bool said = std::fgets(line, sizeof line, p) != nullptr;
+  const int status = pclose(p);
+  EXPECT_TRUE(said && std::string(line).find("needs a terminal") != std::string::npos) << line;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
 TEST(TerminalE2ESize, AsksForASizeThatFitsAndShowsTheDrillAgainWhenItGrows) {
