@@ -161,7 +161,8 @@ void TerminalHost::read_keys() {
   while (poll(&fd, 1, 0) > 0) {
     char bytes[4096];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;  // someone else took the bytes
     // Nothing more can come: the terminal has gone (raw mode has no end-of-file key).
     if (n <= 0) throw pc98::ProgramBreak(status_for(SIGHUP), "the terminal went away");
     std::vector<Input> inputs;
