@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   const Burst first = read_burst(fd);
   const auto first_frame_us = std::chrono::duration_cast<std::chrono::microseconds>(first.last - start).count();
   const Burst digit = type(fd, "5");
-  type(fd, "\x7f");       // the digit taken back
-  type(fd, "\x1bOP");     // F1: the quit prompt
+  type(fd, "\x7f");                      // the digit taken back
+  type(fd, "\x1bOP");                    // F1: the quit prompt
   const Burst question = type(fd, "n");  // no: the prompt goes, a new question comes
 
   const long long cpu_before = cpu_ns(pid), wakeups_before = wakeups(pid);

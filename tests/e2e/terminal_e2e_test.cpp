@@ -85,10 +85,11 @@ class TerminalE2E : public testing::Test {
   void start_kuku(const std::string& environment = "") {
     std::remove((dir_ + "/before").c_str());
     std::remove((dir_ + "/after").c_str());
-    pane_.emplace(80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
+    pane_.emplace(
+        80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
     ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
-    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " + dir_ +
-                   "/after");
+    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " +
+                   dir_ + "/after");
     pane_->keys("Enter");
   }
   Pair wait_question(std::optional<Pair> not_this = std::nullopt) {
@@ -130,9 +131,9 @@ TEST_F(TerminalE2E, ShowsTheStartUpLabelsInTheirColours) {
     std::string text;
     int fg, bg;
   };
-  for (const Label& l : {Label{1, 22, "せいかい数：", WHITE, DARK_BLUE}, Label{1, 23, "まちがい数：", RED, DARK_BLUE},
-                         Label{50, 23, "答えを入れて下さい。", WHITE, BLACK},
-                         Label{1, 25, "Ｆ１：終了", DARK_BLUE, WHITE}}) {
+  for (const Label& l :
+       {Label{1, 22, "せいかい数：", WHITE, DARK_BLUE}, Label{1, 23, "まちがい数：", RED, DARK_BLUE},
+        Label{50, 23, "答えを入れて下さい。", WHITE, BLACK}, Label{1, 25, "Ｆ１：終了", DARK_BLUE, WHITE}}) {
     EXPECT_EQ(g.text(l.column, l.row, static_cast<int>(l.text.size()) / 3 * 2), l.text) << l.text;
     EXPECT_EQ(g.at(l.column, l.row).fg, l.fg) << l.text;
     EXPECT_EQ(g.at(l.column, l.row).bg, l.bg) << l.text;
@@ -209,8 +210,8 @@ TEST_F(TerminalE2E, EndsAtOnceOnABreakAndGivesTheTerminalBack) {
       pane_->keys("C-c");
     } else {
       const std::string shell = pane_->tmux("display-message -t kuku -p '#{pane_pid}'");
-      const std::string children =
-          read_file("/proc/" + std::to_string(std::stoi(shell)) + "/task/" + std::to_string(std::stoi(shell)) + "/children");
+      const std::string children = read_file("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
+                                             std::to_string(std::stoi(shell)) + "/children");
       ASSERT_FALSE(children.empty()) << "kuku is not running";
       ASSERT_EQ(kill(std::stoi(children), b.signo), 0);
     }

@@ -90,7 +90,8 @@ Grid::Grid(const std::string& capture, int columns, int rows)
     const bool is_wide = wide(utf8_code(capture, i, std::min(n, capture.size() - i)));
     if (row < rows_ && column < columns_) {
       cells_[static_cast<std::size_t>(row * columns_ + column)] = PaneCell{ch, fg, bg};
-      if (is_wide && column + 1 < columns_) cells_[static_cast<std::size_t>(row * columns_ + column + 1)] = PaneCell{"", fg, bg};
+      if (is_wide && column + 1 < columns_)
+        cells_[static_cast<std::size_t>(row * columns_ + column + 1)] = PaneCell{"", fg, bg};
     }
     column += is_wide ? 2 : 1;
     i += n;
@@ -122,9 +123,11 @@ std::string shell_quote(const std::string& s) {
 }
 
 TmuxPane::TmuxPane(int columns, int rows, const std::string& command)
-    : socket_("kuku-e2e-" + std::to_string(getpid()) + "-" + std::to_string(servers++)), columns_(columns), rows_(rows) {
-  tmux("-f /dev/null new-session -d -s kuku -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-       " " + shell_quote("TERM=tmux-256color exec " + command));
+    : socket_("kuku-e2e-" + std::to_string(getpid()) + "-" + std::to_string(servers++)),
+      columns_(columns),
+      rows_(rows) {
+  tmux("-f /dev/null new-session -d -s kuku -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+       shell_quote("TERM=tmux-256color exec " + command));
 }
 
 TmuxPane::~TmuxPane() { tmux("kill-server"); }

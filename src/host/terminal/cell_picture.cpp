@@ -55,7 +55,8 @@ struct Sum {
 int to_terminal(const Rgb2& c, Palette palette) {
   // Half a component counts as on among eight colours, so that the
   // checkerboard reads as the blue it is meant to be.
-  if (palette == Palette::Eight) return terminal_colour(c.r >= 255 ? 255 : 0, c.g >= 255 ? 255 : 0, c.b >= 255 ? 255 : 0, palette);
+  if (palette == Palette::Eight)
+    return terminal_colour(c.r >= 255 ? 255 : 0, c.g >= 255 ? 255 : 0, c.b >= 255 ? 255 : 0, palette);
   return terminal_colour((c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, palette);
 }
 
@@ -88,7 +89,10 @@ std::optional<Rgb2> flat_colour(const pc98::Screen& screen, int column, int row)
   std::uint64_t rows[2];
   const auto row_at = [&](int y) {
     std::uint64_t r;
-    std::memcpy(&r, &screen.pixels[static_cast<std::size_t>((row * CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * CELL_WIDTH)], sizeof r);
+    std::memcpy(
+        &r,
+        &screen.pixels[static_cast<std::size_t>((row * CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * CELL_WIDTH)],
+        sizeof r);
     return r;
   };
   rows[0] = row_at(0);
@@ -202,8 +206,7 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
     return (red >= 128 ? 1 : 0) | (green >= 128 ? 2 : 0) | (blue >= 128 ? 4 : 0);
   }
   const int r = nearest_cube_step(red), g = nearest_cube_step(green), b = nearest_cube_step(blue);
-  const int cube_error =
-      square(CUBE_LEVELS[r] - red) + square(CUBE_LEVELS[g] - green) + square(CUBE_LEVELS[b] - blue);
+  const int cube_error = square(CUBE_LEVELS[r] - red) + square(CUBE_LEVELS[g] - green) + square(CUBE_LEVELS[b] - blue);
   // The grey ramp 232-255 runs 8, 18, ..., 238.
   const int mean = (red + green + blue) / 3;
   const int step = mean < 8 ? 0 : mean > 238 ? 23 : (mean - 8 + 5) / 10;

@@ -34,8 +34,7 @@ int run(const kuku::Program& program) {
     return kuku::EXIT_USAGE;
   }
   if (!use_utf8_locale()) {
-    std::fputs("kuku: no UTF-8 locale is available to show Japanese text; install one, such as C.UTF-8\n",
-               stderr);
+    std::fputs("kuku: no UTF-8 locale is available to show Japanese text; install one, such as C.UTF-8\n", stderr);
     return 1;
   }
   int status = 0;

@@ -59,7 +59,7 @@ Session::Session() {
   raw();  // Ctrl-C arrives as a byte, read in order with the keys
   noecho();
   nonl();
-  typeahead(-1);  // a frame is always drawn whole, even with keys waiting
+  typeahead(-1);         // a frame is always drawn whole, even with keys waiting
   keypad(stdscr, TRUE);  // the numeric pad in application mode, so its keys are told apart
   leaveok(stdscr, TRUE);
   if (has_colors()) {

@@ -148,7 +148,7 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   drill::start_up(rig.m, timer);
   const pc98::Screen& s = rig.m.screen();
   auto cell = [&](int column) { return compose_cell(s, column - 1, 22, decoder, Palette::Many); };
-  EXPECT_EQ(cell(47), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));   // only a few yellow pixels
+  EXPECT_EQ(cell(47), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));  // only a few yellow pixels
   // The left wedge, against the box.
   EXPECT_EQ(quadrant_colours(cell(49)), (std::array{DARK_BLUE_256, YELLOW_256, DARK_BLUE_256, YELLOW_256}));
   EXPECT_EQ(cell(50).bg, BLACK_256);
