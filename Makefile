@@ -23,6 +23,7 @@ test: build
 
 bench: build
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
+	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
