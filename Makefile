@@ -45,6 +45,8 @@ fuzz: setup
 bench: build
 	@./$(BUILD)/bench/drill_bench
 	@bash bench/window/run.sh $(BUILD)
+	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
+	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,0 +1,39 @@
+// What one terminal cell shows of the machine's two layers: the character of
+// the text layer in its colour, or the graphics beneath drawn with a block
+// character. Pure, so that tests check it without a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "pc98/screen.h"
+#include "pc98/sjis.h"
+
+namespace host::terminal {
+
+// How many colours the terminal has: the eight basic ones, or the 256 of
+// xterm and its kin (cube and grey ramp).
+enum class Palette : std::uint8_t { Eight, Many };
+
+struct TermCell {
+  char32_t ch = U' ';  // 0 on the right half of a full-width character
+  int fg = 0;          // terminal colour numbers
+  int bg = 0;
+  friend bool operator==(const TermCell&, const TermCell&) = default;
+};
+
+// True when the two cells look the same: a blank shows no foreground.
+constexpr bool same_look(const TermCell& a, const TermCell& b) {
+  return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || a.fg == b.fg);
+}
+
+using Frame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
+
+// The terminal colour nearest to an RGB colour.
+int terminal_colour(int red, int green, int blue, Palette palette);
+
+// Cell (column, row), both from 0.
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, pc98::SjisDecoder& decoder, Palette palette);
+void compose(const pc98::Screen& screen, pc98::SjisDecoder& decoder, Palette palette, Frame& frame);
+
+}  // namespace host::terminal

@@ -1,0 +1,182 @@
+#include "host/terminal/terminal_host.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <string>
+
+namespace host::terminal {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The machine's beep lasts a fifth of a second; the short silence after it
+// keeps two bells two, and lets the black flash of a wrong answer be seen.
+constexpr auto BELL_TIME = 200ms + 50ms;
+// How long a lone ESC waits for the rest of a key's sequence.
+constexpr auto ESCAPE_WAIT = 50ms;
+
+// A signal's usual exit status, as a shell reports it; Ctrl-C gives 130.
+int status_for(int signo) { return 128 + signo; }
+
+}  // namespace
+
+TerminalHost::TerminalHost(Session& session)
+    : session_(session), palette_(COLORS >= 256 ? Palette::Many : Palette::Eight), colours_(has_colors()) {}
+
+pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
+  present(screen);
+  while (keys_.empty()) pump(std::nullopt);
+  const pc98::KeyCode k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void TerminalHost::bell(const pc98::Screen& screen) {
+  present(screen);
+  beep();
+  const auto until = Clock::now() + BELL_TIME;
+  while (Clock::now() < until) pump(until);
+}
+
+void TerminalHost::discard_typed_keys() {
+  read_keys();  // what has arrived so far, so that a break among it still counts
+  keys_.clear();
+}
+
+std::uint64_t TerminalHost::monotonic_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+pc98::TimeOfDay TerminalHost::local_time() {
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  return pc98::TimeOfDay{t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+void TerminalHost::present(const pc98::Screen& screen) {
+  showing_ = &screen;
+  draw_frame();
+}
+
+void TerminalHost::draw_frame() {
+  int rows = 0, columns = 0;
+  getmaxyx(stdscr, rows, columns);
+  if (rows < pc98::TEXT_ROWS || columns < pc98::TEXT_COLUMNS) {
+    show_size_message(rows, columns);
+    return;
+  }
+  compose(*showing_, sjis_, palette_, frame_);
+  if (!drawn_valid_) erase();
+  const int top = (rows - pc98::TEXT_ROWS) / 2, left = (columns - pc98::TEXT_COLUMNS) / 2;
+  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column);
+      if (drawn_valid_ && same_look(frame_[i], drawn_[i])) continue;
+      // The right half of a full-width character is drawn with its left half.
+      draw_cell(frame_[i].ch == 0 && column > 0 ? column - 1 : column, row, top, left);
+    }
+  }
+  drawn_ = frame_;
+  drawn_valid_ = true;
+  const pc98::Screen& s = *showing_;
+  leaveok(stdscr, s.cursor_visible ? FALSE : TRUE);
+  curs_set(s.cursor_visible ? 1 : 0);
+  if (s.cursor_visible) move(top + s.cursor_row, left + s.cursor_column);
+  refresh();
+}
+
+void TerminalHost::draw_cell(int column, int row, int top, int left) {
+  const TermCell& t = frame_[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)];
+  const wchar_t text[2] = {t.ch == 0 ? L' ' : static_cast<wchar_t>(t.ch), L'\0'};
+  int pair = colours_ ? alloc_pair(t.fg, t.bg) : 0;
+  if (pair < 0) pair = 0;
+  cchar_t c{};
+  setcchar(&c, text, A_NORMAL, 0, &pair);
+  mvadd_wch(top + row, left + column, &c);
+}
+
+void TerminalHost::show_size_message(int rows, int columns) {
+  const std::string message = "Please make the terminal at least " + std::to_string(pc98::TEXT_COLUMNS) + " x " +
+                              std::to_string(pc98::TEXT_ROWS) + " (now " + std::to_string(columns) + " x " +
+                              std::to_string(rows) + ").";
+  erase();
+  const int length = static_cast<int>(message.size());
+  mvaddnstr(rows / 2, length < columns ? (columns - length) / 2 : 0, message.c_str(), columns);
+  leaveok(stdscr, TRUE);
+  curs_set(0);
+  refresh();
+  drawn_valid_ = false;
+}
+
+void TerminalHost::resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  resizeterm(size.ws_row, size.ws_col);
+  clearok(curscr, TRUE);  // what the terminal kept of the old picture is unknown
+  drawn_valid_ = false;
+  if (showing_ != nullptr) draw_frame();
+}
+
+void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
+  auto until = deadline;
+  if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
+  int timeout_ms = -1;
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
+    timeout_ms = left.count() < 0 ? 0 : static_cast<int>(left.count());
+  }
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {session_.signal_fd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0 && errno != EINTR) throw pc98::ProgramBreak(1, "cannot wait for the terminal");
+  if (ready > 0 && (fds[1].revents & POLLIN)) {
+    for (const int signo : session_.take_signals()) {
+      if (signo == SIGWINCH) {
+        resize();
+      } else {
+        throw pc98::ProgramBreak(status_for(signo), "ended by a signal");
+      }
+    }
+  }
+  if (ready > 0 && fds[0].revents != 0) read_keys();
+  if (escape_deadline_ && Clock::now() >= *escape_deadline_) {
+    std::vector<Input> inputs;
+    decoder_.flush(inputs);
+    escape_deadline_.reset();
+    take(inputs);
+  }
+}
+
+void TerminalHost::read_keys() {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  while (poll(&fd, 1, 0) > 0) {
+    char bytes[4096];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;  // someone else took the bytes
+    // Nothing more can come: the terminal has gone (raw mode has no end-of-file key).
+    if (n <= 0) throw pc98::ProgramBreak(status_for(SIGHUP), "the terminal went away");
+    std::vector<Input> inputs;
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), inputs);
+    escape_deadline_ = decoder_.pending() ? std::optional(Clock::now() + ESCAPE_WAIT) : std::nullopt;
+    take(inputs);
+  }
+}
+
+void TerminalHost::take(const std::vector<Input>& inputs) {
+  for (const Input& in : inputs) {
+    if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(status_for(SIGINT), "interrupted");
+    keys_.push_back(in.key);
+  }
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,56 @@
+// The machine's keyboard, bell and screen in a terminal. The screen is
+// presented at each key wait and each bell, and then only the cells that
+// changed are sent, in one refresh.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "host/terminal/cell_picture.h"
+#include "host/terminal/input_decoder.h"
+#include "host/terminal/terminal_session.h"
+#include "pc98/host.h"
+#include "pc98/sjis.h"
+
+namespace host::terminal {
+
+class TerminalHost : public pc98::Host {
+ public:
+  explicit TerminalHost(Session& session);
+
+  pc98::KeyCode wait_key(const pc98::Screen& screen) override;
+  void bell(const pc98::Screen& screen) override;
+  void discard_typed_keys() override;
+  std::uint64_t monotonic_ns() override;
+  pc98::TimeOfDay local_time() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void present(const pc98::Screen& screen);
+  void draw_frame();
+  void draw_cell(int column, int row, int top, int left);
+  void show_size_message(int rows, int columns);
+  void resize();
+  // Waits for key bytes and signals until a key is queued or the deadline
+  // passes; a break or the terminal's end leaves by pc98::ProgramBreak.
+  void pump(std::optional<Clock::time_point> deadline);
+  void read_keys();
+  void take(const std::vector<Input>& inputs);
+
+  Session& session_;
+  pc98::SjisDecoder sjis_;
+  Palette palette_;
+  bool colours_;
+  const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
+  Frame frame_{};
+  Frame drawn_{};
+  bool drawn_valid_ = false;  // drawn_ is what the terminal shows
+  InputDecoder decoder_;
+  std::optional<Clock::time_point> escape_deadline_;  // when held bytes count as typed
+  std::deque<pc98::KeyCode> keys_;
+};
+
+}  // namespace host::terminal

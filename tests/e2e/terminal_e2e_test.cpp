@@ -1,0 +1,230 @@
+// The real binary in tmux: what the pupil sees, a whole session played by
+// reading the questions off the screen, and the terminal given back as it was.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "drill_screen.h"
+#include "glyph/font.h"
+#include "tmux_pane.h"
+
+namespace {
+
+using e2e::glyph_at;
+using e2e::Grid;
+using e2e::open_question;
+using e2e::Pair;
+using e2e::TmuxPane;
+
+constexpr int WHITE = 231, RED = 196, YELLOW = 226, DARK_BLUE = 18, BLACK = 16;
+
+// The colour of the first "#" of the left operand's glyph.
+int question_colour(const Grid& g) {
+  for (int r = 2; r <= 21; ++r) {
+    for (int c = 1; c <= 11; ++c) {
+      if (g.at(c, r).ch == "#") return g.at(c, r).fg;
+    }
+  }
+  return -1;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A shell in an 80 x 25 pane, from which kuku is run between two `stty -a`.
+class TerminalE2E : public testing::Test {
+ protected:
+  TerminalE2E() {
+    char pattern[] = "/tmp/kuku-e2e-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~TerminalE2E() override {
+    pane_.reset();
+    std::system(("rm -rf " + e2e::shell_quote(dir_)).c_str());
+  }
+
+  // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
+  void start_kuku(const std::string& environment = "") {
+    std::remove((dir_ + "/before").c_str());
+    std::remove((dir_ + "/after").c_str());
+    pane_.emplace(
+        80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
+    ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
+    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " +
+                   dir_ + "/after");
+    pane_->keys("Enter");
+  }
+  Pair wait_question(std::optional<Pair> not_this = std::nullopt) {
+    std::optional<Pair> q;
+    EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
+      q = open_question(g);
+      return q && q != not_this;
+    })) << "no question on the screen";
+    return q.value_or(Pair{0, 0});
+  }
+  bool wait_text(int column, int row, const std::string& text) {
+    const int cells = static_cast<int>(text.size());  // enough columns for any of these texts
+    return pane_->wait_for([&](const Grid& g) { return g.text(column, row, cells).rfind(text, 0) == 0; });
+  }
+  // The shell is back, said how kuku ended, and the line settings are as before.
+  void expect_terminal_restored(int status) {
+    ASSERT_TRUE(pane_->wait_for([&](const Grid& g) { return g.contains("status=" + std::to_string(status)); }))
+        << "kuku did not end with status " << status;
+    ASSERT_TRUE(pane_->wait_for([&](const Grid&) { return !read_file(dir_ + "/after").empty(); }));
+    EXPECT_EQ(read_file(dir_ + "/after"), read_file(dir_ + "/before"));
+    EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{alternate_on} #{cursor_flag} #{keypad_flag} "
+                          "#{keypad_cursor_flag}'"),
+              "0 1 0 0\n")
+        << "alternate screen, cursor shown, keypad mode, cursor-key mode";
+    const Grid g = pane_->grid();
+    EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
+  }
+
+  std::string dir_;
+  std::optional<TmuxPane> pane_;
+};
+
+TEST_F(TerminalE2E, ShowsTheStartUpLabelsInTheirColours) {
+  start_kuku();
+  wait_question();
+  const Grid g = pane_->grid();
+  struct Label {
+    int column, row;
+    std::string text;
+    int fg, bg;
+  };
+  for (const Label& l :
+       {Label{1, 22, "せいかい数：", WHITE, DARK_BLUE}, Label{1, 23, "まちがい数：", RED, DARK_BLUE},
+        Label{50, 23, "答えを入れて下さい。", WHITE, BLACK}, Label{1, 25, "Ｆ１：終了", DARK_BLUE, WHITE}}) {
+    EXPECT_EQ(g.text(l.column, l.row, static_cast<int>(l.text.size()) / 3 * 2), l.text) << l.text;
+    EXPECT_EQ(g.at(l.column, l.row).fg, l.fg) << l.text;
+    EXPECT_EQ(g.at(l.column, l.row).bg, l.bg) << l.text;
+  }
+  EXPECT_EQ(question_colour(g), YELLOW);
+  EXPECT_EQ(g.at(40, 24).bg, DARK_BLUE) << "the checkerboard field";
+  EXPECT_EQ(g.at(60, 23).bg, BLACK) << "the answer box";
+  // The wedges: yellow beside the box on both sides.
+  for (int column : {49, 75}) {
+    const e2e::PaneCell& c = g.at(column, 23);
+    EXPECT_TRUE(c.fg == YELLOW || c.bg == YELLOW) << column;
+    EXPECT_NE(c.ch, " ") << column;
+  }
+}
+
+TEST_F(TerminalE2E, PlaysAWholeSessionAndGivesTheTerminalBack) {
+  start_kuku();
+  // A right answer on the main row.
+  const Pair first = wait_question();
+  const int product = first.left * first.right;
+  pane_->literal(std::to_string(product));
+  pane_->keys("Enter");
+  ASSERT_TRUE(wait_text(1, 22, "せいかい数：1"));
+  pane_->keys("Space");
+
+  // A wrong one on the numeric pad: counted, and the question repainted red.
+  const Pair second = wait_question(first);
+  const int wrong = second.left * second.right + 1;
+  if (wrong >= 10) pane_->keys("KP" + std::to_string(wrong / 10));
+  pane_->keys("KP" + std::to_string(wrong % 10));
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.text(70, 23, 1) != " "; })) << "no echo";
+  pane_->keys("KPEnter");
+  ASSERT_TRUE(wait_text(1, 23, "まちがい数：1"));
+  EXPECT_TRUE(pane_->wait_for([](const Grid& g) { return question_colour(g) == RED; })) << "no red repaint";
+  EXPECT_EQ(pane_->grid().text(1, 22, 13), "せいかい数：1");
+
+  // F1 then N goes on with a new question; F1 then Y ends the drill.
+  pane_->keys("F1");
+  ASSERT_TRUE(wait_text(16, 25, "終了してようですか（Ｙ／Ｎ）"));
+  pane_->keys("n");
+  ASSERT_TRUE(wait_text(16, 25, std::string(28, ' ')));
+  wait_question(second);
+  pane_->keys("F1");
+  ASSERT_TRUE(wait_text(16, 25, "終了してようですか（Ｙ／Ｎ）"));
+  pane_->keys("Y");
+
+  // One right of two: 50 points, in yellow.
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) {
+    return glyph_at(g, glyph::glyph_digit[5], 18) && glyph_at(g, glyph::glyph_digit[0], 32) &&
+           glyph_at(g, glyph::glyph_points, 47);
+  })) << "no score of 50";
+  const Grid score = pane_->grid();
+  EXPECT_FALSE(score.contains("せいかい数")) << "the drill's screen cleared first";
+  EXPECT_EQ(question_colour(score), -1) << "no glyph left where the left operand stood";
+  pane_->literal("a");
+  expect_terminal_restored(0);
+  EXPECT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); }));
+}
+
+// Ctrl-C typed, or a signal sent, in the middle of a question.
+TEST_F(TerminalE2E, EndsAtOnceOnABreakAndGivesTheTerminalBack) {
+  struct Break {
+    const char* name;
+    int signo;  // 0: Ctrl-C typed
+    int status;
+  };
+  for (const Break& b : {Break{"Ctrl-C", 0, 130}, Break{"SIGTERM", SIGTERM, 143}, Break{"SIGHUP", SIGHUP, 129}}) {
+    SCOPED_TRACE(b.name);
+    start_kuku();
+    wait_question();
+    pane_->literal("4");
+    ASSERT_TRUE(wait_text(70, 23, "４"));
+    if (b.signo == 0) {
+      pane_->keys("C-c");
+    } else {
+      const std::string shell = pane_->tmux("display-message -t kuku -p '#{pane_pid}'");
+      const std::string children = read_file("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
+                                             std::to_string(std::stoi(shell)) + "/children");
+      ASSERT_FALSE(children.empty()) << "kuku is not running";
+      ASSERT_EQ(kill(std::stoi(children), b.signo), 0);
+    }
+    expect_terminal_restored(b.status);
+  }
+}
+
+TEST_F(TerminalE2E, ShowsTheJapaneseTextInALocaleThatIsNotUtf8) {
+  start_kuku("LC_ALL=C ");
+  wait_question();
+  EXPECT_EQ(pane_->grid().text(1, 22, 12), "せいかい数：");
+  pane_->keys("C-c");
+  expect_terminal_restored(130);
+}
+
+TEST(TerminalE2EPlain, RefusesToRunWithoutATerminal) {
+  FILE* p = popen((std::string(KUKU_BINARY) + " --terminal </dev/null 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[256] = {};
+  const bool said = std::fgets(line, sizeof line, p) != nullptr;
+  const int status = pclose(p);
+  EXPECT_TRUE(said && std::string(line).find("needs a terminal") != std::string::npos) << line;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+}
+
+TEST(TerminalE2ESize, AsksForASizeThatFitsAndShowsTheDrillAgainWhenItGrows) {
+  TmuxPane pane(60, 20, KUKU_BINARY);
+  const std::string message = "Please make the terminal at least 80 x 25 (now 60 x 20).";
+  ASSERT_TRUE(pane.wait_for([&](const Grid& g) { return g.row_text(11).find(message) != std::string::npos; }));
+  const Grid small = pane.grid();
+  const std::string row = small.row_text(11);
+  const std::size_t left = row.find(message), right = row.size() - left - message.size();
+  EXPECT_LE(left > right ? left - right : right - left, 1u) << "centred";
+  // A digit typed meanwhile is kept.
+  pane.literal("7");
+  pane.resize(80, 25);
+  EXPECT_TRUE(pane.wait_for([](const Grid& g) {
+    return g.text(1, 22, 12) == "せいかい数：" && g.text(70, 23, 2) == "７" && open_question(g).has_value();
+  })) << "the drill is not back as it was";
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A tmux server of its own, with one pane, for tests that run the real
+// binary in a terminal: keys in with send-keys, the picture back with
+// capture-pane, read as a grid of cells with their colours.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct PaneCell {
+  std::string ch = " ";  // UTF-8; empty on the right half of a wide character
+  int fg = -1;           // 256-colour numbers, -1 for the terminal's default
+  int bg = -1;
+};
+
+class Grid {
+ public:
+  // capture-pane -e output: one stream, since colours carry across lines.
+  Grid(const std::string& capture, int columns, int rows);
+  // Cells from (column, row), both from 1.
+  const PaneCell& at(int column, int row) const;
+  // The text of `cells` columns from (column, row).
+  std::string text(int column, int row, int cells) const;
+  std::string row_text(int row) const { return text(1, row, columns_); }
+  bool contains(const std::string& s) const;
+
+ private:
+  int columns_, rows_;
+  std::vector<PaneCell> cells_;
+};
+
+class TmuxPane {
+ public:
+  // Starts a server on its own socket with a pane of that size running
+  // `command` in sh, TERM=tmux-256color.
+  TmuxPane(int columns, int rows, const std::string& command);
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  std::string tmux(const std::string& args) const;  // runs a tmux command, returns its output
+  void keys(const std::string& names) const { tmux("send-keys -t kuku " + names); }
+  void literal(const std::string& text) const;
+  Grid grid() const;
+  void resize(int columns, int rows);
+  // Polls the pane until `ready` holds; false after the time-out.
+  bool wait_for(const std::function<bool(const Grid&)>& ready,
+                std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+ private:
+  std::string socket_;
+  int columns_, rows_;
+};
+
+std::string shell_quote(const std::string& s);
+
+}  // namespace e2e

@@ -1,0 +1,168 @@
+#include "host/terminal/cell_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "drill/program.h"
+#include "machine/tick_timer.h"
+#include "support.h"
+
+namespace {
+
+using host::terminal::compose_cell;
+using host::terminal::Palette;
+using host::terminal::TermCell;
+using host::terminal::terminal_colour;
+
+// Terminal colour numbers the tests expect: xterm's cube, and curses' eight.
+constexpr int DARK_BLUE_256 = 18, YELLOW_256 = 226, WHITE_256 = 231, BLACK_256 = 16, RED_256 = 196;
+constexpr int BLUE_8 = 4, YELLOW_8 = 3, BLACK_8 = 0;
+
+struct Fixture : testing::Test {
+  std::unique_ptr<pc98::Screen> screen = std::make_unique<pc98::Screen>();
+  pc98::SjisDecoder decoder;
+
+  Fixture() { screen->graphics_display = true; }
+  void checkerboard() {
+    for (int y = 0; y < pc98::GRAPHICS_HEIGHT; ++y) {
+      for (int x = 0; x < pc98::GRAPHICS_WIDTH; ++x) screen->pixel(x, y) = (x + y) % 2 == 1 ? 1 : 0;
+    }
+  }
+  // Fills the pixels of cell (column, row) where inside(x, y) holds, x 0-7 and y 0-15.
+  template <typename F>
+  void paint(int column, int row, std::uint8_t colour, F inside) {
+    for (int y = 0; y < pc98::CELL_HEIGHT; ++y) {
+      for (int x = 0; x < pc98::CELL_WIDTH; ++x) {
+        if (inside(x, y)) screen->pixel(column * 8 + x, row * 16 + y) = colour;
+      }
+    }
+  }
+  TermCell at(int column, int row, Palette p = Palette::Many) { return compose_cell(*screen, column, row, decoder, p); }
+};
+
+using CellPicture = Fixture;
+
+// The colours of a block cell's four quadrants (upper left, upper right,
+// lower left, lower right): a block and its complement in swapped colours
+// are the same picture.
+std::array<int, 4> quadrant_colours(const TermCell& c) {
+  constexpr char32_t blocks[16] = {U' ', U'▘', U'▝', U'▀', U'▖', U'▌', U'▞', U'▛',
+                                   U'▗', U'▚', U'▐', U'▜', U'▄', U'▙', U'▟', U'█'};
+  int mask = -1;
+  for (int m = 0; m < 16; ++m) {
+    if (blocks[m] == c.ch) mask = m;
+  }
+  std::array<int, 4> out{};
+  for (std::size_t q = 0; q < 4; ++q) out[q] = mask < 0 ? -1 : ((mask >> q) & 1) ? c.fg : c.bg;
+  return out;
+}
+
+TEST(TerminalColour, MapsTheEightColoursToTheirOwn) {
+  const int many[8] = {16, 21, 46, 51, 196, 201, 226, 231};  // black blue green cyan red magenta yellow white
+  const int eight[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int i = 0; i < 8; ++i) {
+    const int r = (i & 4) ? 255 : 0, g = (i & 2) ? 255 : 0, b = (i & 1) ? 255 : 0;
+    EXPECT_EQ(terminal_colour(r, g, b, Palette::Many), many[i]) << i;
+    EXPECT_EQ(terminal_colour(r, g, b, Palette::Eight), eight[i]) << i;
+  }
+  EXPECT_EQ(terminal_colour(128, 128, 128, Palette::Many), 244);  // a grey takes the grey ramp
+}
+
+TEST_F(CellPicture, ShowsTheCheckerboardAsOneDarkBlue) {
+  checkerboard();
+  EXPECT_EQ(at(10, 5), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(at(10, 5, Palette::Eight), (TermCell{U' ', 7, BLUE_8}));
+}
+
+TEST_F(CellPicture, ShowsACharacterInItsColourOverTheGraphics) {
+  checkerboard();
+  screen->cell(3, 4) = pc98::TextCell{'#', pc98::colour_attribute(6)};
+  screen->cell(4, 4) = pc98::TextCell{0x5C, pc98::colour_attribute(4)};
+  EXPECT_EQ(at(3, 4), (TermCell{U'#', YELLOW_256, DARK_BLUE_256}));
+  EXPECT_EQ(at(4, 4), (TermCell{U'¥', RED_256, DARK_BLUE_256}));
+}
+
+TEST_F(CellPicture, HidesACharacterWhoseAttributeHidesIt) {
+  checkerboard();
+  screen->cell(3, 4) = pc98::TextCell{'#', static_cast<std::uint8_t>(pc98::colour_attribute(6) & ~pc98::ATTR_SHOWN)};
+  EXPECT_EQ(at(3, 4).ch, U' ');
+  EXPECT_EQ(at(3, 4).bg, DARK_BLUE_256);
+}
+
+TEST_F(CellPicture, FillsAReverseVideoCellWithTheTextColour) {
+  checkerboard();
+  const std::uint8_t reverse = pc98::colour_attribute(7) | pc98::ATTR_REVERSE;
+  screen->cell(0, 24) = pc98::TextCell{' ', reverse};
+  screen->cell(1, 24) = pc98::TextCell{'F', reverse};
+  EXPECT_EQ(at(0, 24), (TermCell{U' ', DARK_BLUE_256, WHITE_256}));
+  // The strokes let the graphics through.
+  EXPECT_EQ(at(1, 24), (TermCell{U'F', DARK_BLUE_256, WHITE_256}));
+}
+
+TEST_F(CellPicture, GivesAFullWidthCharacterBothItsColumns) {
+  checkerboard();
+  const std::uint8_t white = pc98::colour_attribute(7);
+  screen->cell(69, 22) = pc98::TextCell{0x8254, white, pc98::CellPart::Lead};  // full-width 5
+  screen->cell(70, 22) = pc98::TextCell{0x8254, white, pc98::CellPart::Trail};
+  EXPECT_EQ(at(69, 22), (TermCell{U'５', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(at(70, 22).ch, 0u);
+  // A half without the other half cannot be the character.
+  screen->cell(79, 0) = pc98::TextCell{0x8254, white, pc98::CellPart::Lead};
+  screen->cell(0, 1) = pc98::TextCell{0x8254, white, pc98::CellPart::Trail};
+  screen->cell(5, 1) = pc98::TextCell{0x8254, white, pc98::CellPart::Trail};
+  EXPECT_EQ(at(79, 0).ch, U'\uFFFD');
+  EXPECT_EQ(at(0, 1).ch, U'\uFFFD');
+  EXPECT_EQ(at(5, 1).ch, U'\uFFFD');
+}
+
+TEST_F(CellPicture, KeepsTheShapeOfSplitGraphicsWithBlocks) {
+  checkerboard();
+  struct Split {
+    int column;
+    char32_t ch;
+    bool (*inside)(int, int);
+  };
+  const Split splits[] = {
+      {0, U'▌', [](int x, int) { return x < 4; }},
+      {1, U'▀', [](int, int y) { return y < 8; }},
+      {2, U'▘', [](int x, int y) { return x < 4 && y < 8; }},
+      {3, U'▟', [](int x, int y) { return x >= 4 || y >= 8; }},
+      {4, U'▚', [](int x, int y) { return (x < 4) == (y < 8); }},
+  };
+  for (const Split& s : splits) {
+    paint(s.column, 0, 6, s.inside);
+    EXPECT_EQ(quadrant_colours(at(s.column, 0)), quadrant_colours(TermCell{s.ch, YELLOW_256, DARK_BLUE_256}))
+        << s.column;
+    EXPECT_EQ(quadrant_colours(at(s.column, 0, Palette::Eight)), quadrant_colours(TermCell{s.ch, YELLOW_8, BLUE_8}))
+        << s.column;
+  }
+}
+
+// The drill's own answer box: yellow wedges pointing out from the black box,
+// the background's dark blue around them.
+TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
+  test::Rig rig;
+  machine::TickTimer timer(rig.host);
+  drill::start_up(rig.m, timer);
+  const pc98::Screen& s = rig.m.screen();
+  auto cell = [&](int column) { return compose_cell(s, column - 1, 22, decoder, Palette::Many); };
+  EXPECT_EQ(cell(47), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));  // only a few yellow pixels
+  // The left wedge, against the box.
+  EXPECT_EQ(quadrant_colours(cell(49)), (std::array{DARK_BLUE_256, YELLOW_256, DARK_BLUE_256, YELLOW_256}));
+  EXPECT_EQ(cell(50).bg, BLACK_256);
+  EXPECT_EQ(cell(74).bg, BLACK_256);
+  EXPECT_EQ(quadrant_colours(cell(75)), (std::array{YELLOW_256, DARK_BLUE_256, YELLOW_256, DARK_BLUE_256}));
+  EXPECT_EQ(cell(76), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(compose_cell(s, 48, 21, decoder, Palette::Many), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(compose_cell(s, 60, 22, decoder, Palette::Eight).bg, BLACK_8);
+}
+
+TEST_F(CellPicture, ShowsBlackWhereTheGraphicsAreOff) {
+  checkerboard();
+  screen->graphics_display = false;
+  EXPECT_EQ(at(10, 5).bg, BLACK_256);
+}
+
+}  // namespace

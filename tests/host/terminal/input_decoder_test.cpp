@@ -1,0 +1,143 @@
+#include "host/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace {
+
+using host::terminal::decode;
+using host::terminal::Input;
+using host::terminal::InputDecoder;
+using pc98::KeyCode;
+
+Input key(KeyCode k) { return Input{Input::Kind::Key, k}; }
+const Input BREAK{Input::Kind::Break, 0};
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  KeyCode key;
+};
+
+// Every key the drill knows, in each encoding a terminal sends it.
+const std::vector<Case> MAPPED = {
+    {"main 0", "0", 0x0A30}, {"main 1", "1", 0x0131}, {"main 2", "2", 0x0232}, {"main 3", "3", 0x0333},
+    {"main 4", "4", 0x0434}, {"main 5", "5", 0x0535}, {"main 6", "6", 0x0636}, {"main 7", "7", 0x0737},
+    {"main 8", "8", 0x0838}, {"main 9", "9", 0x0939},
+    {"pad 0", "\x1bOp", 0x4E30}, {"pad 1", "\x1bOq", 0x4A31}, {"pad 2", "\x1bOr", 0x4B32},
+    {"pad 3", "\x1bOs", 0x4C33}, {"pad 4", "\x1bOt", 0x4634}, {"pad 5", "\x1bOu", 0x4735},
+    {"pad 6", "\x1bOv", 0x4836}, {"pad 7", "\x1bOw", 0x4237}, {"pad 8", "\x1bOx", 0x4338},
+    {"pad 9", "\x1bOy", 0x4439},
+    {"Backspace as DEL", "\x7f", console::KEY_BACKSPACE}, {"Backspace as BS", "\b", console::KEY_BACKSPACE},
+    {"Enter as CR", "\r", console::KEY_ENTER}, {"Enter as LF", "\n", console::KEY_ENTER},
+    {"pad Enter", "\x1bOM", console::KEY_ENTER},
+    {"F1 xterm", "\x1bOP", console::KEY_F1}, {"F1 vt220", "\x1b[11~", console::KEY_F1},
+    {"F1 linux console", "\x1b[[A", console::KEY_F1}, {"F1 CSI", "\x1b[P", console::KEY_F1},
+    {"F1 CSI with 1", "\x1b[1P", console::KEY_F1}, {"lone Esc", "\x1b", console::KEY_F1},
+    {"Y", "Y", console::KEY_Y}, {"y", "y", console::KEY_SMALL_Y}, {"N", "N", console::KEY_N},
+    {"n", "n", console::KEY_SMALL_N},
+};
+
+// Keys the drill must refuse: each is one key, none of the drill's.
+const std::vector<std::string> OTHERS = {
+    "x", "Z", " ", "\t", "\\", "!", "\x01", "\x1a", "\x1c", std::string(1, '\0'),
+    "\x1b[A", "\x1bOA", "\x1b[1;5P", "\x1bO2P", "\x1b[11;2~", "\x1b[12~", "\x1bOQ", "\x1b[99~", "\x1b[200~",
+    "\x1b[?1;2c", "\x1b[[F", "\x1bOj", "\x1bO~", "\x1bx", "\x1b\r", "\xc3\xa9", "\xe4\xb9\x9d", "\xf0\x9f\x98\x80",
+    "\x80", "\xff",
+};
+
+bool drill_knows(KeyCode k) {
+  return console::is_digit_key(k) || k == console::KEY_BACKSPACE || k == console::KEY_ENTER ||
+         k == console::KEY_F1 || k == console::KEY_Y || k == console::KEY_SMALL_Y || k == console::KEY_N ||
+         k == console::KEY_SMALL_N;
+}
+
+TEST(InputDecoder, MapsEveryKeyTheDrillKnows) {
+  for (const Case& c : MAPPED) {
+    EXPECT_EQ(decode(c.bytes), std::vector<Input>{key(c.key)}) << c.name;
+  }
+}
+
+TEST(InputDecoder, GivesEveryOtherKeyOneCodeTheDrillRefuses) {
+  for (const std::string& bytes : OTHERS) {
+    const std::vector<Input> got = decode(bytes);
+    ASSERT_EQ(got.size(), 1u) << testing::PrintToString(bytes);
+    EXPECT_EQ(got[0].kind, Input::Kind::Key) << testing::PrintToString(bytes);
+    EXPECT_FALSE(drill_knows(got[0].key)) << testing::PrintToString(bytes) << " gave " << std::hex << got[0].key;
+  }
+}
+
+TEST(InputDecoder, NamesKeysOutsideTheDrillByTheirPc98ScanCodes) {
+  EXPECT_EQ(decode("\x1b[A"), std::vector<Input>{key(0x3A00)});
+  EXPECT_EQ(decode("\x1bOD"), std::vector<Input>{key(0x3B00)});
+  EXPECT_EQ(decode("\x1b[12~"), std::vector<Input>{key(0x6300)});
+  EXPECT_EQ(decode("\x1b[21~"), std::vector<Input>{key(0x6B00)});
+  EXPECT_EQ(decode("x"), std::vector<Input>{key(0x2A78)});
+  EXPECT_EQ(decode("\x1bOk"), std::vector<Input>{key(0x492B)});
+}
+
+TEST(InputDecoder, TakesASequenceSplitAnywhereAsOneKey) {
+  for (const Case& c : MAPPED) {
+    for (std::size_t cut = 1; cut < c.bytes.size(); ++cut) {
+      InputDecoder d;
+      std::vector<Input> out;
+      d.feed(c.bytes.substr(0, cut), out);
+      EXPECT_TRUE(out.empty()) << c.name << " cut at " << cut;
+      EXPECT_TRUE(d.pending()) << c.name << " cut at " << cut;
+      d.feed(c.bytes.substr(cut), out);
+      EXPECT_EQ(out, std::vector<Input>{key(c.key)}) << c.name << " cut at " << cut;
+      EXPECT_FALSE(d.pending());
+    }
+  }
+}
+
+TEST(InputDecoder, TakesWhatIsHeldWhenNoMoreComes) {
+  struct Held {
+    std::string bytes;
+    KeyCode key;
+  };
+  for (const Held& h : std::vector<Held>{{"\x1b", console::KEY_F1},
+                                         {"\x1bO", host::terminal::KEY_UNKNOWN},
+                                         {"\x1b[1", host::terminal::KEY_UNKNOWN},
+                                         {"\xe4\xb9", host::terminal::KEY_UNKNOWN}}) {
+    InputDecoder d;
+    std::vector<Input> out;
+    d.feed(h.bytes, out);
+    ASSERT_TRUE(d.pending()) << testing::PrintToString(h.bytes);
+    d.flush(out);
+    EXPECT_EQ(out, std::vector<Input>{key(h.key)}) << testing::PrintToString(h.bytes);
+    EXPECT_FALSE(d.pending());
+    d.feed("5", out);  // and goes on afresh
+    EXPECT_EQ(out.back(), key(0x0535));
+  }
+}
+
+TEST(InputDecoder, KeepsEveryKeyOfABurstInOrder) {
+  EXPECT_EQ(decode("1\x1bOu\x7f\x1b\x1bOPy\r\x1b[11~n"),
+            (std::vector<Input>{key(0x0131), key(0x4735), key(console::KEY_BACKSPACE), key(console::KEY_F1),
+                                key(console::KEY_F1), key(console::KEY_SMALL_Y), key(console::KEY_ENTER),
+                                key(console::KEY_F1), key(console::KEY_SMALL_N)}));
+}
+
+TEST(InputDecoder, BreaksOnCtrlCWhereverItComes) {
+  EXPECT_EQ(decode("\x03"), std::vector<Input>{BREAK});
+  EXPECT_EQ(decode("12\x03" "3"), (std::vector<Input>{key(0x0131), key(0x0232), BREAK, key(0x0333)}));
+  // Inside a sequence it ends the sequence, unfinished, and still breaks.
+  EXPECT_EQ(decode("\x1b[1\x03"), (std::vector<Input>{key(host::terminal::KEY_UNKNOWN), BREAK}));
+  EXPECT_EQ(decode("\xe4\x03"), (std::vector<Input>{key(host::terminal::KEY_UNKNOWN), BREAK}));
+}
+
+TEST(InputDecoder, HoldsNoEndlessSequence) {
+  InputDecoder d;
+  std::vector<Input> out;
+  d.feed("\x1b[" + std::string(100, ';'), out);
+  EXPECT_FALSE(d.pending());
+  ASSERT_FALSE(out.empty());
+  for (const Input& in : out) EXPECT_FALSE(drill_knows(in.key));
+}
+
+}  // namespace
