@@ -19,6 +19,8 @@ build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The drill in the terminal it is typed in; ARGS=--window opens the window instead.
+ARGS ?= --terminal
 run: build
 	@./$(BUILD)/src/kuku $(ARGS)
 
