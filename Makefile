@@ -36,12 +36,12 @@ test-sanitize: setup
 
 test-fuzz: setup
 	@cmake --preset fuzz >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
 	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
 
 fuzz: setup
 	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
 	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
 
 bench: build
