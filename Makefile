@@ -35,7 +35,7 @@ test-sanitize: setup
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 test-fuzz: setup
-	@cmake --preset fuzz >/dev/null
+	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=20 >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
 	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
 
