@@ -1,10 +1,15 @@
-// The drill's screen as read off a tmux pane: the big glyphs of the question.
+// The drill's screen as read off a tmux pane: the big glyphs of the question,
+// the counts, the answer field and the score.
 #pragma once
 
+#include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "drill/score.h"
 #include "glyph/font.h"
+#include "glyph/painter.h"
 #include "tmux_pane.h"
 
 namespace e2e {
@@ -28,6 +33,7 @@ inline std::optional<int> digit_at(const Grid& g, int column) {
 struct Pair {
   int left, right;
   friend bool operator==(const Pair&, const Pair&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Pair& p) { return out << p.left << " x " << p.right; }
 };
 
 // The question on screen, with both answer slots blank: ready for an answer.
@@ -37,6 +43,113 @@ inline std::optional<Pair> open_question(const Grid& g) {
     return std::nullopt;
   }
   return Pair{*left, *right};
+}
+
+namespace colours {
+inline constexpr int WHITE = 231, RED = 196, YELLOW = 226, DARK_BLUE = 18, BLACK = 16;
+}  // namespace colours
+
+// The colour of the first "#" of the left operand's glyph; -1 when there is none.
+inline int question_colour(const Grid& g) {
+  for (int r = 2; r <= 21; ++r) {
+    for (int c = 1; c <= 11; ++c) {
+      if (g.at(c, r).ch == "#") return g.at(c, r).fg;
+    }
+  }
+  return -1;
+}
+
+// The digits as the answer field echoes them: full-width, two cells each.
+inline std::string full_width(const std::string& digits) {
+  std::string out;
+  for (const char d : digits) out += {'\xEF', '\xBC', static_cast<char>(0x90 + (d - '0'))};
+  return out;
+}
+
+// What the drill's screen shows. read_drill() gives nothing when anything is
+// out of place: a label missing or moved, a character where the drill writes
+// none, a count that is not a number, an answer field holding anything but
+// up to two digits from its left.
+struct DrillView {
+  Pair question;
+  int right = 0, wrong = 0;  // 0 too while the count is not written yet
+  std::string field;         // the echoed digits, in ASCII
+  bool asking_to_quit = false;
+};
+
+namespace detail {
+
+inline bool blank(const Grid& g, int column, int row, int cells) {
+  return g.text(column, row, cells) == std::string(static_cast<std::size_t>(cells), ' ');
+}
+
+// A count after its label, up to the column where the row's next text starts.
+inline std::optional<int> count_at(const Grid& g, int row, int end_column) {
+  constexpr int COUNT_COLUMN = 13;
+  int count = 0, column = COUNT_COLUMN;
+  for (; column < end_column && g.at(column, row).ch.size() == 1 && std::isdigit(g.at(column, row).ch[0]) != 0;
+       ++column) {
+    count = count * 10 + (g.at(column, row).ch[0] - '0');
+  }
+  if (!blank(g, column, row, end_column - column)) return std::nullopt;
+  return count;
+}
+
+}  // namespace detail
+
+inline std::optional<DrillView> read_drill(const Grid& g) {
+  constexpr int COLUMNS = 80;
+  const auto left = digit_at(g, glyph::LEFT_OPERAND_COLUMN), right = digit_at(g, glyph::RIGHT_OPERAND_COLUMN);
+  if (!left || !right || !glyph_at(g, glyph::glyph_times, glyph::TIMES_COLUMN) ||
+      !glyph_at(g, glyph::glyph_equals, glyph::EQUALS_COLUMN)) {
+    return std::nullopt;
+  }
+  for (int row = glyph::GLYPH_TOP_ROW; row < glyph::GLYPH_TOP_ROW + glyph::GLYPH_ROWS; ++row) {
+    for (int column = 1; column <= COLUMNS; ++column) {
+      if (g.at(column, row).ch != "#" && g.at(column, row).ch != " ") return std::nullopt;
+    }
+  }
+  if (!detail::blank(g, 1, 1, COLUMNS) || !detail::blank(g, 1, 24, COLUMNS) || g.text(1, 22, 12) != "せいかい数：" ||
+      g.text(1, 23, 12) != "まちがい数：" || g.text(50, 23, 20) != "答えを入れて下さい。" ||
+      g.text(1, 25, 10) != "Ｆ１：終了" || !detail::blank(g, 11, 25, 5) || !detail::blank(g, 44, 25, 37)) {
+    return std::nullopt;
+  }
+  const auto right_count = detail::count_at(g, 22, COLUMNS + 1),
+             wrong_count = detail::count_at(g, 23, 49);  // the box's left wedge at 49
+  if (!right_count || !wrong_count) return std::nullopt;
+  DrillView view{Pair{*left, *right}, *right_count, *wrong_count, "", false};
+  constexpr int FIELD_COLUMN = 70;
+  for (int column = FIELD_COLUMN; column < FIELD_COLUMN + 4; column += 2) {
+    const std::string cell = g.text(column, 23, 2);
+    bool digit = false;
+    for (char d = '0'; d <= '9' && !digit; ++d) {
+      if (cell == full_width(std::string(1, d)) &&
+          view.field.size() == static_cast<std::size_t>(column - FIELD_COLUMN) / 2) {
+        view.field += d;
+        digit = true;
+      }
+    }
+    if (!digit && cell != "  ") return std::nullopt;
+  }
+  const std::string prompt = g.text(16, 25, 28);
+  view.asking_to_quit = prompt == "終了してようですか（Ｙ／Ｎ）";
+  if (!view.asking_to_quit && prompt != std::string(28, ' ')) return std::nullopt;
+  return view;
+}
+
+// The score screen: the share of right answers in big digits, then 点.
+inline bool score_shown(const Grid& g, int score) {
+  return glyph_at(g, score == 100 ? glyph::glyph_digit[1] : glyph::glyph_blank, drill::SCORE_HUNDREDS_COLUMN) &&
+         glyph_at(g, score < 10 ? glyph::glyph_blank : glyph::glyph_digit[static_cast<std::size_t>(score / 10 % 10)],
+                  drill::SCORE_TENS_COLUMN) &&
+         glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(score % 10)], drill::SCORE_ONES_COLUMN) &&
+         glyph_at(g, glyph::glyph_points, drill::SCORE_UNIT_COLUMN);
+}
+
+// What the terminal front end shows instead of the drill while the terminal is too small.
+inline std::string size_message(int columns, int rows) {
+  return "Please make the terminal at least 80 x 25 (now " + std::to_string(columns) + " x " + std::to_string(rows) +
+         ").";
 }
 
 }  // namespace e2e

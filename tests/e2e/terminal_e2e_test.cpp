@@ -1,100 +1,25 @@
 // The real binary in tmux: what the pupil sees, a whole session played by
 // reading the questions off the screen, and the terminal given back as it was.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 
 #include "drill_screen.h"
-#include "glyph/font.h"
+#include "kuku_in_shell.h"
 #include "tmux_pane.h"
 
 namespace {
 
-using e2e::glyph_at;
 using e2e::Grid;
 using e2e::open_question;
+using e2e::question_colour;
 using e2e::Pair;
+using e2e::TerminalE2E;
 using e2e::TmuxPane;
-
-constexpr int WHITE = 231, RED = 196, YELLOW = 226, DARK_BLUE = 18, BLACK = 16;
-
-// The colour of the first "#" of the left operand's glyph.
-int question_colour(const Grid& g) {
-  for (int r = 2; r <= 21; ++r) {
-    for (int c = 1; c <= 11; ++c) {
-      if (g.at(c, r).ch == "#") return g.at(c, r).fg;
-    }
-  }
-  return -1;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A shell in an 80 x 25 pane, from which kuku is run between two `stty -a`.
-class TerminalE2E : public testing::Test {
- protected:
-  TerminalE2E() {
-    char pattern[] = "/tmp/kuku-e2e-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~TerminalE2E() override {
-    pane_.reset();
-    std::system(("rm -rf " + e2e::shell_quote(dir_)).c_str());
-  }
-
-  // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
-  void start_kuku(const std::string& environment = "") {
-    std::remove((dir_ + "/before").c_str());
-    std::remove((dir_ + "/after").c_str());
-    pane_.emplace(
-        80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
-    ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
-    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " +
-                   dir_ + "/after");
-    pane_->keys("Enter");
-  }
-  Pair wait_question(std::optional<Pair> not_this = std::nullopt) {
-    std::optional<Pair> q;
-    EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
-      q = open_question(g);
-      return q && q != not_this;
-    })) << "no question on the screen";
-    return q.value_or(Pair{0, 0});
-  }
-  bool wait_text(int column, int row, const std::string& text) {
-    const int cells = static_cast<int>(text.size());  // enough columns for any of these texts
-    return pane_->wait_for([&](const Grid& g) { return g.text(column, row, cells).rfind(text, 0) == 0; });
-  }
-  // The shell is back, said how kuku ended, and the line settings are as before.
-  void expect_terminal_restored(int status) {
-    ASSERT_TRUE(pane_->wait_for([&](const Grid& g) { return g.contains("status=" + std::to_string(status)); }))
-        << "kuku did not end with status " << status;
-    ASSERT_TRUE(pane_->wait_for([&](const Grid&) { return !read_file(dir_ + "/after").empty(); }));
-    EXPECT_EQ(read_file(dir_ + "/after"), read_file(dir_ + "/before"));
-    EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{alternate_on} #{cursor_flag} #{keypad_flag} "
-                          "#{keypad_cursor_flag}'"),
-              "0 1 0 0\n")
-        << "alternate screen, cursor shown, keypad mode, cursor-key mode";
-    const Grid g = pane_->grid();
-    EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
-  }
-
-  std::string dir_;
-  std::optional<TmuxPane> pane_;
-};
+using namespace e2e::colours;
 
 TEST_F(TerminalE2E, ShowsTheStartUpLabelsInTheirColours) {
   start_kuku();
@@ -155,10 +80,7 @@ TEST_F(TerminalE2E, PlaysAWholeSessionAndGivesTheTerminalBack) {
   pane_->keys("Y");
 
   // One right of two: 50 points, in yellow.
-  ASSERT_TRUE(pane_->wait_for([](const Grid& g) {
-    return glyph_at(g, glyph::glyph_digit[5], 18) && glyph_at(g, glyph::glyph_digit[0], 32) &&
-           glyph_at(g, glyph::glyph_points, 47);
-  })) << "no score of 50";
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return e2e::score_shown(g, 50); })) << "no score of 50";
   const Grid score = pane_->grid();
   EXPECT_FALSE(score.contains("せいかい数")) << "the drill's screen cleared first";
   EXPECT_EQ(question_colour(score), -1) << "no glyph left where the left operand stood";
@@ -183,11 +105,9 @@ TEST_F(TerminalE2E, EndsAtOnceOnABreakAndGivesTheTerminalBack) {
     if (b.signo == 0) {
       pane_->keys("C-c");
     } else {
-      const std::string shell = pane_->tmux("display-message -t kuku -p '#{pane_pid}'");
-      const std::string children = read_file("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
-                                             std::to_string(std::stoi(shell)) + "/children");
-      ASSERT_FALSE(children.empty()) << "kuku is not running";
-      ASSERT_EQ(kill(std::stoi(children), b.signo), 0);
+      const int kuku = kuku_pid();
+      ASSERT_NE(kuku, 0) << "kuku is not running";
+      ASSERT_EQ(kill(kuku, b.signo), 0);
     }
     expect_terminal_restored(b.status);
   }
@@ -213,7 +133,7 @@ TEST(TerminalE2EPlain, RefusesToRunWithoutATerminal) {
 
 TEST(TerminalE2ESize, AsksForASizeThatFitsAndShowsTheDrillAgainWhenItGrows) {
   TmuxPane pane(60, 20, KUKU_BINARY);
-  const std::string message = "Please make the terminal at least 80 x 25 (now 60 x 20).";
+  const std::string message = e2e::size_message(60, 20);
   ASSERT_TRUE(pane.wait_for([&](const Grid& g) { return g.row_text(11).find(message) != std::string::npos; }));
   const Grid small = pane.grid();
   const std::string row = small.row_text(11);

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -145,6 +146,38 @@ std::string TmuxPane::tmux(const std::string& args) const {
 }
 
 void TmuxPane::literal(const std::string& text) const { tmux("send-keys -t kuku -l " + shell_quote(text)); }
+
+void TmuxPane::bytes(const std::vector<std::string>& keys) const {
+  // Well below the size of the message that carries a command to the server.
+  constexpr std::size_t CHUNK_BYTES = 1000;
+  static constexpr char HEX[] = "0123456789abcdef";
+  std::string hex;
+  std::size_t bytes_in_chunk = 0;
+  const auto send = [&] {
+    if (!hex.empty()) tmux("send-keys -t kuku -H" + hex);
+    hex.clear();
+    bytes_in_chunk = 0;
+  };
+  for (const std::string& key : keys) {
+    if (bytes_in_chunk + key.size() > CHUNK_BYTES) send();
+    for (const char c : key) {
+      const auto b = static_cast<unsigned char>(c);
+      hex += {' ', HEX[b >> 4], HEX[b & 0xF]};
+    }
+    bytes_in_chunk += key.size();
+  }
+  send();
+}
+
+int TmuxPane::pane_pid() const { return std::stoi(tmux("display-message -t kuku -p '#{pane_pid}'")); }
+
+std::vector<int> children_of(int pid) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  std::ifstream in(task);
+  std::vector<int> children;
+  for (int child = 0; in >> child;) children.push_back(child);
+  return children;
+}
 
 Grid TmuxPane::grid() const { return Grid(tmux("capture-pane -t kuku -p -e -N"), columns_, rows_); }
 

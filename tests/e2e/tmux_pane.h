@@ -44,6 +44,11 @@ class TmuxPane {
   std::string tmux(const std::string& args) const;  // runs a tmux command, returns its output
   void keys(const std::string& names) const { tmux("send-keys -t kuku " + names); }
   void literal(const std::string& text) const;
+  // Each key's bytes exactly as a terminal sends them, back to back, in as
+  // few send-keys calls as tmux takes; a key is never split between two
+  // calls, so no escape sequence is cut off by the pause between them.
+  void bytes(const std::vector<std::string>& keys) const;
+  int pane_pid() const;  // the process the pane runs
   Grid grid() const;
   void resize(int columns, int rows);
   // Polls the pane until `ready` holds; false after the time-out.
@@ -56,5 +61,7 @@ class TmuxPane {
 };
 
 std::string shell_quote(const std::string& s);
+// The processes whose parent is `pid`.
+std::vector<int> children_of(int pid);
 
 }  // namespace e2e

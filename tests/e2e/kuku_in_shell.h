@@ -1,0 +1,84 @@
+// A shell in an 80 x 25 tmux pane, from which kuku is run between two
+// `stty -a`, so that a test can see the terminal given back as it was.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "drill_screen.h"
+#include "tmux_pane.h"
+
+namespace e2e {
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TerminalE2E : public testing::Test {
+ protected:
+  TerminalE2E() {
+    char pattern[] = "/tmp/kuku-e2e-XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~TerminalE2E() override {
+    pane_.reset();
+    std::system(("rm -rf " + shell_quote(dir_)).c_str());
+  }
+
+  // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
+  void start_kuku(const std::string& environment = "") {
+    std::remove((dir_ + "/before").c_str());
+    std::remove((dir_ + "/after").c_str());
+    pane_.emplace(
+        80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
+    ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
+    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " +
+                   dir_ + "/after");
+    pane_->keys("Enter");
+  }
+  // The running kuku, a child of the shell; 0 when there is none.
+  int kuku_pid() const {
+    const std::vector<int> children = children_of(pane_->pane_pid());
+    return children.empty() ? 0 : children.front();
+  }
+  Pair wait_question(std::optional<Pair> not_this = std::nullopt) {
+    std::optional<Pair> q;
+    EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
+      q = open_question(g);
+      return q && q != not_this;
+    })) << "no question on the screen";
+    return q.value_or(Pair{0, 0});
+  }
+  bool wait_text(int column, int row, const std::string& text) {
+    const int cells = static_cast<int>(text.size());  // enough columns for any of these texts
+    return pane_->wait_for([&](const Grid& g) { return g.text(column, row, cells).rfind(text, 0) == 0; });
+  }
+  // The shell is back, said how kuku ended, and the line settings are as before.
+  void expect_terminal_restored(int status) {
+    ASSERT_TRUE(pane_->wait_for([&](const Grid& g) { return g.contains("status=" + std::to_string(status)); }))
+        << "kuku did not end with status " << status;
+    ASSERT_TRUE(pane_->wait_for([&](const Grid&) { return !read_file(dir_ + "/after").empty(); }));
+    EXPECT_EQ(read_file(dir_ + "/after"), read_file(dir_ + "/before"));
+    EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{alternate_on} #{cursor_flag} #{keypad_flag} "
+                          "#{keypad_cursor_flag}'"),
+              "0 1 0 0\n")
+        << "alternate screen, cursor shown, keypad mode, cursor-key mode";
+    const Grid g = pane_->grid();
+    EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
+  }
+
+  std::string dir_;
+  std::optional<TmuxPane> pane_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,352 @@
+// The real binary in tmux, treated as a child treats it: keys hammered
+// faster than anyone types, the window shrunk in the middle of an answer,
+// the terminal closed while the drill waits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drill_screen.h"
+#include "kuku_in_shell.h"
+#include "tmux_pane.h"
+
+namespace {
+
+using e2e::DrillView;
+using e2e::Grid;
+using e2e::Pair;
+using e2e::read_drill;
+using e2e::TmuxPane;
+
+// What the answer field does with a key.
+enum class Does { Digit, TakeBack, Judge, Refuse };
+
+struct Key {
+  std::string bytes;  // as the terminal sends it
+  Does does;
+  char digit = 0;
+};
+
+std::vector<Key> keys_that(Does does) {
+  std::vector<Key> keys;
+  const auto add = [&](const std::string& bytes, char digit = 0) { keys.push_back(Key{bytes, does, digit}); };
+  switch (does) {
+    case Does::Digit:
+      for (char d = '0'; d <= '9'; ++d) {
+        add(std::string(1, d), d);
+        add(std::string("\x1bO") + static_cast<char>('p' + (d - '0')), d);  // the numeric pad
+      }
+      break;
+    case Does::TakeBack:
+      add("\x7f");
+      add("\x08");
+      break;
+    case Does::Judge:
+      for (const char* k : {"\r", "\n", "\x1bOM"}) add(k);
+      break;
+    case Does::Refuse:
+      for (char c = ' '; c <= '~'; ++c) {
+        if (c < '0' || c > '9') add(std::string(1, c));
+      }
+      // Control bytes, but not Ctrl-C (it ends the run), Backspace, Enter
+      // (CR, LF) nor Esc, which on its own is the pupil's F1.
+      for (char c = '\x01'; c < ' '; ++c) {
+        if (c != '\x03' && c != '\x08' && c != '\n' && c != '\r' && c != '\x1b') add(std::string(1, c));
+      }
+      // Every escape sequence but those of F1 (ESC O P, ESC [ 11 ~, ESC [ [ A),
+      // which would leave the answer for the quit prompt; Alt and a letter is
+      // ESC and the letter.
+      for (const char* k : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOD", "\x1b[H", "\x1b[1~",
+                            "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[12~",
+                            "\x1b[15~", "\x1b[17~", "\x1b[21~", "\x1b[[B", "\x1bOj", "\x1bOk", "\x1bOl", "\x1bOm",
+                            "\x1bOn", "\x1bOo", "\x1bOX", "\x1b[1;5A", "\x1bO5Q", "\x1b[200~", "\033a", "\033x",
+                            "\xc3\xa9", "\xe3\x81\x82"}) {
+        add(k);
+      }
+      break;
+  }
+  return keys;
+}
+
+// The answer field and the count of wrong answers, as the drill keeps them.
+struct Field {
+  int product = -1;  // of the question on the screen; -1 while it is not known
+  std::string digits;
+  int wrong = 0;
+
+  bool right_answer() const { return !digits.empty() && std::stoi(digits) == product; }
+  // The bells a key rings: one at a refused key, two at a wrong answer.
+  int bells(const Key& k) const {
+    switch (k.does) {
+      case Does::Digit:
+        return digits.size() == 2 ? 1 : 0;
+      case Does::TakeBack:
+        return digits.empty() ? 1 : 0;
+      case Does::Judge:
+        return digits.empty() ? 1 : 2;
+      case Does::Refuse:
+        return 1;
+    }
+    return 0;
+  }
+  void press(const Key& k) {
+    if (k.does == Does::Digit && digits.size() < 2) digits += k.digit;
+    if (k.does == Does::TakeBack && !digits.empty()) digits.pop_back();
+    if (k.does == Does::Judge && !digits.empty()) {
+      ++wrong;
+      digits.clear();
+    }
+  }
+};
+
+// A burst of random keys, followed key by key in `field`. Each bell holds
+// the drill a quarter of a second, so the bells are rationed, and spread over
+// the burst: without that a thousand keys would keep it beeping for minutes.
+// Enter comes only where the product is known, and never with the right
+// answer, which would bring a question that cannot be known in advance.
+std::vector<std::string> burst(std::mt19937& random, Field& field, int keys, int bells) {
+  const int spacing = keys / (bells + 1);
+  int rung = 0;
+  const std::vector<std::vector<Key>> kinds = {keys_that(Does::Digit), keys_that(Does::TakeBack),
+                                               keys_that(Does::Refuse), keys_that(Does::Judge)};
+  const std::vector<unsigned> weights = {45, 35, 12, field.product >= 0 ? 8u : 0u};
+  std::vector<std::string> bytes;
+  while (static_cast<int>(bytes.size()) < keys) {
+    auto pick = static_cast<unsigned>(random() % std::accumulate(weights.begin(), weights.end(), 0u));
+    std::size_t kind = 0;
+    while (pick >= weights[kind]) pick -= weights[kind++];
+    const Key& k = kinds[kind][random() % kinds[kind].size()];
+    const int ringing = field.bells(k);
+    if (ringing > 0 && (rung + ringing > bells || static_cast<int>(bytes.size()) < rung * spacing)) continue;
+    if (k.does == Does::Judge && field.right_answer()) continue;
+    rung += ringing;
+    field.press(k);
+    bytes.push_back(k.bytes);
+  }
+  return bytes;
+}
+
+std::string two_digits(int n) { return std::to_string(n / 10) + std::to_string(n % 10); }
+
+class TerminalRobustness : public e2e::TerminalE2E {
+ protected:
+  // The whole drill screen, consistent, once `ready` holds for it.
+  DrillView wait_view(const std::function<bool(const DrillView&)>& ready) {
+    std::optional<DrillView> view;
+    const bool seen = pane_->wait_for(
+        [&](const Grid& g) {
+          view = read_drill(g);
+          return view && ready(*view);
+        },
+        std::chrono::seconds(20));
+    if (!seen) {
+      const Grid g = pane_->grid();
+      std::string screen;
+      for (int row = 1; row <= 25; ++row) screen += g.row_text(row) + "\n";
+      ADD_FAILURE() << "the drill's screen is not as expected:\n" << screen;
+    }
+    return view.value_or(DrillView{});
+  }
+  void answer_right(const Pair& q, int right_before) {
+    pane_->literal(std::to_string(q.left * q.right));
+    pane_->keys("Enter");
+    wait_view([&](const DrillView& v) { return v.right == right_before + 1; });
+  }
+  void quit(int score) {
+    pane_->keys("F1");
+    wait_view([](const DrillView& v) { return v.asking_to_quit; });
+    pane_->keys("Y");
+    EXPECT_TRUE(pane_->wait_for([&](const Grid& g) { return e2e::score_shown(g, score); })) << "no score of " << score;
+    pane_->keys("Space");
+    expect_terminal_restored(0);
+  }
+};
+
+TEST_F(TerminalRobustness, LosesNothingOfABurstOfRandomKeys) {
+  constexpr int KEYS = 1000, BELLS = 10;
+  std::mt19937 random(20261220);
+  start_kuku();
+  const Pair first = wait_question();
+  const int kuku = kuku_pid();
+  ASSERT_NE(kuku, 0);
+  answer_right(first, 0);
+
+  // No Enter: the first key goes on to the next question, the rest go into
+  // its answer field, and nothing can be judged, so only the field changes.
+  Field field;
+  std::vector<std::string> keys = {keys_that(Does::Refuse)[random() % 10].bytes};
+  for (std::string& k : burst(random, field, KEYS - 1, BELLS)) keys.push_back(std::move(k));
+  pane_->bytes(keys);
+  pane_->keys("F1");  // seen only once every key before it is taken
+  DrillView view = wait_view([](const DrillView& v) { return v.asking_to_quit; });
+  EXPECT_EQ(kuku_pid(), kuku) << "kuku is no longer running";
+  EXPECT_NE(view.question, first);
+  EXPECT_EQ(view.right, 1);
+  EXPECT_EQ(view.wrong, 0);
+  EXPECT_EQ(view.field, field.digits);
+  EXPECT_EQ(e2e::open_question(pane_->grid()), view.question) << "the answer slots are not blank";
+  pane_->keys("n");
+
+  // Enter among the keys: each wrong answer is counted, the question stays.
+  const Pair second = wait_question(view.question);
+  field = Field{second.left * second.right, "", 0};
+  pane_->bytes(burst(random, field, KEYS, BELLS));
+  pane_->keys("F1");
+  view = wait_view([](const DrillView& v) { return v.asking_to_quit; });
+  EXPECT_EQ(kuku_pid(), kuku) << "kuku is no longer running";
+  EXPECT_EQ(view.question, second);
+  EXPECT_EQ(view.right, 1);
+  EXPECT_EQ(view.wrong, field.wrong);
+  EXPECT_EQ(view.field, field.digits);
+  EXPECT_EQ(e2e::question_colour(pane_->grid()), field.wrong > 0 ? e2e::colours::RED : e2e::colours::YELLOW);
+  pane_->keys("n");
+
+  answer_right(wait_question(second), 1);
+  quit(200 / (2 + field.wrong));
+}
+
+TEST_F(TerminalRobustness, KeepsAnAnswerTypedWhileTheTerminalIsTooSmall) {
+  start_kuku();
+  const Pair q = wait_question();
+  const std::string answer = two_digits(q.left * q.right);  // 0 first for a one-digit product
+  pane_->literal(answer.substr(0, 1));
+  wait_view([&](const DrillView& v) { return v.field == answer.substr(0, 1); });
+  pane_->resize(60, 20);
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains(e2e::size_message(60, 20)); }));
+  pane_->literal(answer.substr(1));
+  pane_->resize(80, 25);
+  const DrillView view = wait_view([&](const DrillView& v) { return v.field == answer; });
+  EXPECT_EQ(view.question, q);
+  pane_->keys("Enter");
+  wait_view([](const DrillView& v) { return v.right == 1 && v.wrong == 0; });
+  const Grid g = pane_->grid();
+  EXPECT_TRUE(
+      e2e::glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(q.left * q.right % 10)], glyph::ANSWER_ONES_COLUMN))
+      << "the answer is not drawn";
+  quit(100);
+}
+
+// Starts kuku on the pane's terminal as a process of this test, in a session
+// of its own, so that its exit status is seen exactly; stderr goes to a file.
+pid_t spawn_kuku(const std::string& tty, const std::string& errors) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, tty.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_adddup2(&files, 0, 1);
+  posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::string binary = KUKU_BINARY;
+  char* argv[] = {binary.data(), nullptr};
+  std::string term = "TERM=tmux-256color", lang = "LANG=C.UTF-8";
+  char* environment[] = {term.data(), lang.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, binary.c_str(), &files, &attributes, argv, environment) != 0) pid = 0;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+// The processes left in a session: none once its leader has ended cleanly.
+int processes_in_session(pid_t session) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "stat");
+    std::string stat;
+    if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));  // state, ppid, pgrp, session
+    std::string state;
+    int parent = 0, group = 0, sid = 0;
+    if (fields >> state >> parent >> group >> sid && sid == session) ++count;
+  }
+  return count;
+}
+
+// Closing the terminal, at each of the drill's waits, by closing the pane or
+// ending tmux. The closed terminal cannot be read back, so what is checked
+// is what the program does: it ends at once, by its own way out (status 129,
+// as for a hang-up), with nothing on stderr (no error, no sanitizer report)
+// and nothing left running.
+TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
+  struct Closing {
+    const char* wait;
+    const char* keys;  // from a new question to that wait
+    std::function<bool(const Grid&)> reached;
+    const char* close;
+  };
+  const std::vector<Closing> closings = {
+      {"for an answer", "4", [](const Grid& g) { return read_drill(g) && read_drill(g)->field == "4"; },
+       "kill-pane -t kuku"},
+      {"at the quit prompt", "F1", [](const Grid& g) { return read_drill(g) && read_drill(g)->asking_to_quit; },
+       "kill-server"},
+      {"on the score screen", "F1 y", [](const Grid& g) { return e2e::score_shown(g, 0); }, "kill-pane -t kuku"},
+  };
+  char pattern[] = "/tmp/kuku-e2e-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  for (const Closing& c : closings) {
+    SCOPED_TRACE(c.wait);
+    TmuxPane pane(80, 25, "sleep 600");  // holds the terminal and reads nothing
+    const std::string tty = pane.tmux("display-message -t kuku -p '#{pane_tty}'");
+    const pid_t kuku = spawn_kuku(tty.substr(0, tty.find('\n')), dir + "/stderr");
+    ASSERT_NE(kuku, 0);
+    EXPECT_TRUE(pane.wait_for([](const Grid& g) { return e2e::open_question(g).has_value(); }));
+    pane.keys(c.keys);
+    EXPECT_TRUE(pane.wait_for(c.reached));
+    pane.tmux(c.close);
+
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(kuku, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (kill(kuku, 0) == 0) {  // still running, not yet reaped: the test ends it
+      ADD_FAILURE() << "kuku still runs after the terminal was closed";
+      kill(kuku, SIGKILL);
+      waitpid(kuku, &status, 0);
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 129) << "status " << status;
+    EXPECT_EQ(e2e::read_file(dir + "/stderr"), "");
+    EXPECT_EQ(processes_in_session(kuku), 0);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// As when a terminal window is closed: the terminal is kuku's controlling
+// one, so the hang-up signal comes with the end of its input. A shell that
+// outlives the terminal notes how kuku ended.
+TEST(TerminalRobustnessClosed, EndsAtOnceWhenItsControllingTerminalIsClosed) {
+  char pattern[] = "/tmp/kuku-e2e-XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    TmuxPane pane(80, 25,
+                  "sh -c " + e2e::shell_quote("trap : HUP; " + std::string(KUKU_BINARY) + " 2>" + dir +
+                                              "/stderr; echo $? >" + dir + "/status"));
+    ASSERT_TRUE(pane.wait_for([](const Grid& g) { return e2e::open_question(g).has_value(); }));
+    pane.tmux("kill-pane -t kuku");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (e2e::read_file(dir + "/status").empty() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_EQ(e2e::read_file(dir + "/status"), "129\n") << "kuku did not end after its terminal was closed";
+  EXPECT_EQ(e2e::read_file(dir + "/stderr"), "");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
