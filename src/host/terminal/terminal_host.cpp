@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 #include <string>
+#include <system_error>
 
 namespace host::terminal {
 
@@ -137,7 +138,9 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
   }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {session_.signal_fd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeout_ms);
-  if (ready < 0 && errno != EINTR) throw pc98::ProgramBreak(1, "cannot wait for the terminal");
+  if (ready < 0 && errno != EINTR) {
+    throw std::system_error(errno, std::generic_category(), "cannot wait for keys from the terminal");
+  }
   if (ready > 0 && (fds[1].revents & POLLIN)) {
     for (const int signo : session_.take_signals()) {
       if (signo == SIGWINCH) {
