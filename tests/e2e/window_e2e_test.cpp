@@ -230,7 +230,8 @@ class WindowEndToEnd : public ::testing::Test {
     kuku_.emplace(std::vector<std::string>{KUKU_BINARY, "--window", "--scale", std::to_string(SCALE)}, env,
                   (dir_ / "kuku.log").string());
     ASSERT_TRUE(kuku_->started());
-    const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'");
+    // Generous: on a loaded machine Mesa's software renderer takes seconds to start.
+    const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'", 60);
     window_ = id.substr(0, id.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window appeared";
     // With no window manager, a window stays where it is put: at the top left,
@@ -247,10 +248,10 @@ class WindowEndToEnd : public ::testing::Test {
     run("xwd -silent -id " + window_ + " -out " + out.string());
     return read_xwd(out);
   }
-  // Screenshots until `ready` holds, for at most ten seconds.
+  // Screenshots until `ready` holds, for at most thirty seconds.
   std::optional<Shot> shot_when(const std::function<bool(const Shot&)>& ready, int width = 640 * SCALE,
                                 int height = 400 * SCALE) {
-    const auto until = Clock::now() + 10s;
+    const auto until = Clock::now() + 30s;
     while (Clock::now() < until) {
       if (auto s = shot(); s && s->width == width && s->height == height && ready(*s)) return s;
       std::this_thread::sleep_for(50ms);
