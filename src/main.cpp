@@ -5,18 +5,14 @@
 
 #include "drill/program.h"
 #include "frontend.h"
+#include "host/terminal/terminal_frontend.h"
 #include "options.h"
 #include "pc98/machine.h"
 
-#if KUKU_HAVE_TERMINAL
-#include "host/terminal/terminal_frontend.h"
-#endif
 #if KUKU_HAVE_WINDOW
 #include "host/window/window_frontend.h"
-#endif
-#if !KUKU_HAVE_TERMINAL
-#include "host/scripted/scripted_host.h"
-#include "pc98/sjis.h"
+#elif defined(KUKU_WINDOW_PROGRAM)
+#include "window_program.h"
 #endif
 
 namespace {
@@ -26,37 +22,25 @@ void drill_program(pc98::Host& host) {
   drill::run_program(machine);
 }
 
-#if !KUKU_HAVE_TERMINAL
-int print_start_up_screen() {
-  // No interactive front end is built: show what the pupil will see first.
-  host::ScriptedHost host;
-  pc98::Machine machine(host);
-  machine::TickTimer timer(host);
-  drill::start_up(machine, timer);
-  std::fputs(pc98::dump_characters(machine.screen()).c_str(), stdout);
-  return 0;
-}
-#endif
-
-int run(const kuku::Options& options) {
+// A window when one is asked for, or when a display is there and nothing
+// was asked for, as editors with both front ends do; else this terminal.
+int run(const kuku::Options& options, [[maybe_unused]] char** argv) {
   const kuku::Program program = drill_program;
+  const bool window_asked = options.front_end == kuku::FrontEnd::Window;
+  const bool window_wanted =
+      window_asked || (options.front_end == kuku::FrontEnd::Automatic && kuku::display_named());
 #if KUKU_HAVE_WINDOW
-  if (options.front_end == kuku::FrontEnd::Window ||
-      (options.front_end == kuku::FrontEnd::Automatic && host::window::display_available())) {
-    return host::window::run(options, program);
-  }
+  if (window_asked || (window_wanted && host::window::display_available())) return host::window::run(options, program);
 #else
-  if (options.front_end == kuku::FrontEnd::Window) {
-    std::fputs("kuku: this kuku was built without the window front end; try --terminal\n", stderr);
+#if defined(KUKU_WINDOW_PROGRAM)
+  if (window_wanted) kuku::hand_over_to_window_program(argv);
+#endif
+  if (window_asked) {
+    std::fputs("kuku: the window front end is not installed with this kuku; try --terminal\n", stderr);
     return kuku::EXIT_USAGE;
   }
 #endif
-#if KUKU_HAVE_TERMINAL
   return host::terminal::run(program);
-#else
-  (void)program;
-  return print_start_up_screen();
-#endif
 }
 
 }  // namespace
@@ -76,7 +60,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return run(options);
+    return run(options, argv);
   } catch (const pc98::ProgramBreak& b) {
     return b.status();
   } catch (const std::exception& e) {

@@ -9,17 +9,7 @@
 
 namespace host::window {
 
-namespace {
-
-bool display_named() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return true;
-  }
-  return false;
-}
-
-}  // namespace
+using kuku::display_named;
 
 bool display_available() {
   if (!display_named()) return false;
