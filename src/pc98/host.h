@@ -13,6 +13,12 @@
 
 namespace pc98 {
 
+// The console bell: a beep of a fifth of a second, then a short silence that
+// keeps two bells two and lets the black flash of a wrong answer be seen.
+// Every host's bell lasts this long, sound or none.
+inline constexpr int BELL_TONE_MS = 200;
+inline constexpr int BELL_GAP_MS = 50;
+
 struct TimeOfDay {
   int hour = 0;
   int minute = 0;

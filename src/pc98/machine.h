@@ -10,6 +10,7 @@
 #include "pc98/console.h"
 #include "pc98/graphics.h"
 #include "pc98/host.h"
+#include "pc98/keyboard.h"
 #include "pc98/keycode.h"
 #include "pc98/screen.h"
 
@@ -28,8 +29,13 @@ class Machine {
   const Console& console() const { return console_; }
   GraphicsLibrary& graphics() { return graphics_; }
 
-  // Keyboard BIOS, read key: waits for a key.
-  KeyCode bios_read_key() { return host_.wait_key(screen_); }
+  // Keyboard BIOS, read key: waits for a key. Esc stands in for F1 here,
+  // since many terminals and desktops keep F1 for their own help; a read of a
+  // character still gets Esc's own 1Bh.
+  KeyCode bios_read_key() {
+    const KeyCode k = host_.wait_key(screen_);
+    return k == KEY_ESC ? make_key(scan::function_key(1), 0) : k;
+  }
   // DOS character input without echo: waits for a key that gives a character.
   std::uint8_t dos_read_char() { return host_.wait_char(screen_); }
   void dos_flush_keyboard() { host_.discard_typed_keys(); }

@@ -366,9 +366,9 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
   ASSERT_EQ(b.size(), 2u) << "the two bells of the wrong answer";
   for (const Burst& x : b) {
     EXPECT_NEAR(x.frequency, host::window::BELL_FREQUENCY, 200);
-    EXPECT_NEAR(x.length_ms, host::window::BELL_TONE_MS, 30);
+    EXPECT_NEAR(x.length_ms, pc98::BELL_TONE_MS, 30);
   }
-  EXPECT_GE(b[1].start_ms - (b[0].start_ms + b[0].length_ms), host::window::BELL_GAP_MS - 10);
+  EXPECT_GE(b[1].start_ms - (b[0].start_ms + b[0].length_ms), pc98::BELL_GAP_MS - 10);
 }
 
 TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {

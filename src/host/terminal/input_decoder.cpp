@@ -4,6 +4,7 @@ namespace host::terminal {
 
 namespace {
 
+using pc98::KEY_UNKNOWN;
 using pc98::KeyCode;
 using pc98::make_key;
 namespace scan = pc98::scan;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc98/keyboard.h"
 #include "pc98/keycode.h"
 
 namespace host::terminal {
@@ -17,10 +18,6 @@ struct Input {
   pc98::KeyCode key = 0;
   friend bool operator==(const Input&, const Input&) = default;
 };
-
-// What a key gives when no PC-9801 key matches it: a scan code no key of the
-// machine has, so the drill refuses it like any key it does not know.
-inline constexpr pc98::KeyCode KEY_UNKNOWN = 0xFF00;
 
 class InputDecoder {
  public:

@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_host.h"
 
+#include "host/system_clock.h"
+
 #include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,9 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The machine's beep lasts a fifth of a second; the short silence after it
-// keeps two bells two, and lets the black flash of a wrong answer be seen.
-constexpr auto BELL_TIME = 200ms + 50ms;
+constexpr auto BELL_TIME = std::chrono::milliseconds(pc98::BELL_TONE_MS + pc98::BELL_GAP_MS);
 // How long a lone ESC waits for the rest of a key's sequence.
 constexpr auto ESCAPE_WAIT = 50ms;
 
@@ -51,18 +51,9 @@ void TerminalHost::discard_typed_keys() {
   keys_.clear();
 }
 
-std::uint64_t TerminalHost::monotonic_ns() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(t.tv_nsec);
-}
+std::uint64_t TerminalHost::monotonic_ns() { return system_monotonic_ns(); }
 
-pc98::TimeOfDay TerminalHost::local_time() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  return pc98::TimeOfDay{t.tm_hour, t.tm_min, t.tm_sec};
-}
+pc98::TimeOfDay TerminalHost::local_time() { return system_local_time(); }
 
 void TerminalHost::present(const pc98::Screen& screen) {
   showing_ = &screen;

@@ -35,8 +35,8 @@ class QuietStderr {
 std::vector<std::int16_t> bell_samples() {
   constexpr int amplitude = 8000;
   constexpr int half_period = BELL_SAMPLE_RATE / BELL_FREQUENCY / 2;
-  constexpr int tone = BELL_SAMPLE_RATE * BELL_TONE_MS / 1000;
-  constexpr int gap = BELL_SAMPLE_RATE * BELL_GAP_MS / 1000;
+  constexpr int tone = BELL_SAMPLE_RATE * pc98::BELL_TONE_MS / 1000;
+  constexpr int gap = BELL_SAMPLE_RATE * pc98::BELL_GAP_MS / 1000;
   std::vector<std::int16_t> s(static_cast<std::size_t>(tone + gap), 0);
   for (int i = 0; i < tone; ++i) {
     s[static_cast<std::size_t>(i)] = static_cast<std::int16_t>((i / half_period) % 2 ? -amplitude : amplitude);

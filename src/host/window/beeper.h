@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc98/host.h"
+
 namespace host::window {
 
 inline constexpr int BELL_SAMPLE_RATE = 48000;  // mono, signed 16-bit
 inline constexpr int BELL_FREQUENCY = 2000;
-inline constexpr int BELL_TONE_MS = 200;
-inline constexpr int BELL_GAP_MS = 50;
 
 class Beeper {
  public:

@@ -73,7 +73,7 @@ std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Ui
     if (scancode == s.sdl) return s.key;
   }
   if (is_modifier(scancode)) return std::nullopt;
-  if (key < 0x20 || key > 0x7E) return UNKNOWN_KEY;
+  if (key < 0x20 || key > 0x7E) return pc98::KEY_UNKNOWN;
 
   const bool shift = (modifiers & KMOD_SHIFT) != 0;
   auto c = static_cast<char>(key);

@@ -7,13 +7,10 @@
 
 #include <optional>
 
+#include "pc98/keyboard.h"
 #include "pc98/keycode.h"
 
 namespace host::window {
-
-// Given for keys the PC-9801 keyboard lacks (F11 and F12, Print Screen...):
-// no scan code of its table, no character.
-inline constexpr pc98::KeyCode UNKNOWN_KEY = 0xFF00;
 
 // The KeyCode for a key press (scan code, the layout's key and the modifier
 // state); nothing for a modifier key pressed alone.

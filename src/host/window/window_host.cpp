@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "frontend.h"
+#include "host/system_clock.h"
 #include "host/window/keys.h"
 #include "host/window/viewport.h"
 #include "pc98/screen.h"
@@ -56,12 +57,7 @@ std::uint64_t WindowHost::monotonic_ns() {
 
 std::uint64_t WindowHost::now_ms() { return monotonic_ns() / 1'000'000; }
 
-pc98::TimeOfDay WindowHost::local_time() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return {tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
+pc98::TimeOfDay WindowHost::local_time() { return system_local_time(); }
 
 void WindowHost::present(const pc98::Screen& screen) {
   pc98::compose(screen, now_ms(), frame_);
@@ -120,7 +116,7 @@ pc98::KeyCode WindowHost::wait_key(const pc98::Screen& screen) {
 
 void WindowHost::bell(const pc98::Screen& screen) {
   present(screen);
-  const std::uint64_t until = now_ms() + BELL_TONE_MS + BELL_GAP_MS;
+  const std::uint64_t until = now_ms() + pc98::BELL_TONE_MS + pc98::BELL_GAP_MS;
   beeper_->start();
   // Keys pressed meanwhile stay queued for the next read, as the machine's
   // keyboard buffer keeps them; only the window's own events and breaks are

@@ -101,9 +101,9 @@ TEST(InputDecoder, TakesWhatIsHeldWhenNoMoreComes) {
     KeyCode key;
   };
   for (const Held& h : std::vector<Held>{{"\x1b", console::KEY_F1},
-                                         {"\x1bO", host::terminal::KEY_UNKNOWN},
-                                         {"\x1b[1", host::terminal::KEY_UNKNOWN},
-                                         {"\xe4\xb9", host::terminal::KEY_UNKNOWN}}) {
+                                         {"\x1bO", pc98::KEY_UNKNOWN},
+                                         {"\x1b[1", pc98::KEY_UNKNOWN},
+                                         {"\xe4\xb9", pc98::KEY_UNKNOWN}}) {
     InputDecoder d;
     std::vector<Input> out;
     d.feed(h.bytes, out);
@@ -127,8 +127,8 @@ TEST(InputDecoder, BreaksOnCtrlCWhereverItComes) {
   EXPECT_EQ(decode("\x03"), std::vector<Input>{BREAK});
   EXPECT_EQ(decode("12\x03" "3"), (std::vector<Input>{key(0x0131), key(0x0232), BREAK, key(0x0333)}));
   // Inside a sequence it ends the sequence, unfinished, and still breaks.
-  EXPECT_EQ(decode("\x1b[1\x03"), (std::vector<Input>{key(host::terminal::KEY_UNKNOWN), BREAK}));
-  EXPECT_EQ(decode("\xe4\x03"), (std::vector<Input>{key(host::terminal::KEY_UNKNOWN), BREAK}));
+  EXPECT_EQ(decode("\x1b[1\x03"), (std::vector<Input>{key(pc98::KEY_UNKNOWN), BREAK}));
+  EXPECT_EQ(decode("\xe4\x03"), (std::vector<Input>{key(pc98::KEY_UNKNOWN), BREAK}));
 }
 
 TEST(InputDecoder, HoldsNoEndlessSequence) {

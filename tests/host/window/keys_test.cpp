@@ -53,7 +53,7 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
   const Press cases[] = {
       {SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE, pc98::make_key(0x63, 0)},
       {SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, pc98::make_key(0x6B, 0)},
-      {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, host::window::UNKNOWN_KEY},
+      {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, pc98::KEY_UNKNOWN},
       {SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, pc98::make_key(0x01, '!')},
       {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, pc98::make_key(pc98::scan::A, 'a')},
       {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, pc98::make_key(pc98::scan::C, 0x03)},
