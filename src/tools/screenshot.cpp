@@ -18,7 +18,7 @@
 
 #include "drill/program.h"
 #include "host/scripted/scripted_host.h"
-#include "pc98/compositor.h"
+#include "view/compositor.h"
 #include "pc98/keycode.h"
 #include "pc98/machine.h"
 
@@ -35,7 +35,7 @@ std::optional<pc98::KeyCode> parse_key(const std::string& word) {
   return std::nullopt;
 }
 
-void write_png(const pc98::Frame& frame, const char* path) {
+void write_png(const view::PixelFrame& frame, const char* path) {
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) throw std::runtime_error(std::string("cannot write ") + path + ": " + std::strerror(errno));
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -90,11 +90,11 @@ int main(int argc, char** argv) {
     }
     host.add_key(*k);
   }
-  std::optional<pc98::Frame> shot;
+  std::optional<view::PixelFrame> shot;
   host.on_key_wait([&](const pc98::Screen& screen, std::size_t keys_read) {
     if (keys_read == keys && !shot) {
       shot.emplace();
-      pc98::compose(screen, 0, *shot);
+      view::compose_pixels(screen, 0, *shot);
     }
   });
   try {

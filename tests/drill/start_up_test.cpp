@@ -73,7 +73,7 @@ TEST_F(StartUp, WritesTheFourLabelsInTheirColours) {
 }
 
 TEST_F(StartUp, MatchesTheRecordedScreen) {
-  const std::string dump = pc98::dump_characters(s) + pc98::dump_attributes(s);
+  const std::string dump = view::dump_characters(s) + view::dump_attributes(s);
   const std::string path = std::string(KUKU_FIXTURES) + "/start_up_screen.txt";
   if (std::getenv("KUKU_UPDATE_FIXTURES")) std::ofstream(path) << dump;
   std::ifstream in(path);

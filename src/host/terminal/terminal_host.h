@@ -12,7 +12,7 @@
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
-#include "pc98/sjis.h"
+#include "view/sjis.h"
 
 namespace host::terminal {
 
@@ -41,7 +41,7 @@ class TerminalHost : public pc98::Host {
   void take(const std::vector<Input>& inputs);
 
   Session& session_;
-  pc98::SjisDecoder sjis_;
+  view::SjisDecoder sjis_;
   Palette palette_;
   bool colours_;
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress

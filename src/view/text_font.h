@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace pc98::text_font {
+namespace view::text_font {
 
 struct HalfWidthGlyph {
   bool present;
@@ -24,4 +24,4 @@ using FullWidthTable = std::array<FullWidthGlyph, 94 * 94>;
 extern const HalfWidthTable HALF_WIDTH;
 extern const FullWidthTable FULL_WIDTH;
 
-}  // namespace pc98::text_font
+}  // namespace view::text_font

@@ -8,7 +8,7 @@
 
 #include "pc98/screen.h"
 
-namespace pc98 {
+namespace view {
 
 class SjisDecoder {
  public:
@@ -31,8 +31,8 @@ void append_utf8(std::string& out, char32_t c);
 
 // The text layer as UTF-8, one line per row, each cell's character once (a
 // full-width character for its two cells).
-std::string dump_characters(const Screen& screen);
+std::string dump_characters(const pc98::Screen& screen);
 // The attribute bytes as hexadecimal, one line per row.
-std::string dump_attributes(const Screen& screen);
+std::string dump_attributes(const pc98::Screen& screen);
 
-}  // namespace pc98
+}  // namespace view

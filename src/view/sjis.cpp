@@ -1,10 +1,12 @@
-#include "pc98/sjis.h"
+#include "view/sjis.h"
 
 #include <iconv.h>
 
 #include <cstdio>
 
-namespace pc98 {
+namespace view {
+
+using namespace pc98;
 
 namespace {
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -61,12 +63,12 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-std::string dump_characters(const Screen& screen) {
+std::string dump_characters(const pc98::Screen& screen) {
   SjisDecoder decoder;
   std::string out;
-  for (int row = 0; row < TEXT_ROWS; ++row) {
-    for (int column = 0; column < TEXT_COLUMNS; ++column) {
-      const TextCell& cell = screen.cell(column, row);
+  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+      const pc98::TextCell& cell = screen.cell(column, row);
       if (cell.part != CellPart::Trail) append_utf8(out, decoder.decode(cell.code));
     }
     out += '\n';
@@ -74,11 +76,11 @@ std::string dump_characters(const Screen& screen) {
   return out;
 }
 
-std::string dump_attributes(const Screen& screen) {
+std::string dump_attributes(const pc98::Screen& screen) {
   std::string out;
   char hex[3];
-  for (int row = 0; row < TEXT_ROWS; ++row) {
-    for (int column = 0; column < TEXT_COLUMNS; ++column) {
+  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       std::snprintf(hex, sizeof hex, "%02X", screen.cell(column, row).attr);
       out += hex;
     }
@@ -87,4 +89,4 @@ std::string dump_attributes(const Screen& screen) {
   return out;
 }
 
-}  // namespace pc98
+}  // namespace view

@@ -9,7 +9,7 @@
 
 #include "pc98/screen.h"
 
-namespace pc98 {
+namespace view {
 
 // The colours of the colour order, as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 8> PALETTE = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF,
@@ -19,11 +19,11 @@ inline constexpr std::array<std::uint32_t, 8> PALETTE = {0x000000, 0x0000FF, 0x0
 inline constexpr std::uint64_t BLINK_CYCLE_MS = 1700;
 inline constexpr std::uint64_t BLINK_SHOWN_MS = BLINK_CYCLE_MS * 3 / 4;
 
-class Frame {
+class PixelFrame {
  public:
-  Frame() : pixels_(static_cast<std::size_t>(GRAPHICS_WIDTH * GRAPHICS_HEIGHT)) {}
+  PixelFrame() : pixels_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT)) {}
   // 0xRRGGBB, rows top to bottom.
-  std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)]; }
+  std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * pc98::GRAPHICS_WIDTH + x)]; }
   const std::uint32_t* data() const { return pixels_.data(); }
   std::uint32_t* data() { return pixels_.data(); }
 
@@ -33,11 +33,11 @@ class Frame {
 
 // Composes the screen as it looks at time_ms (any clock: only the phase of the
 // blink depends on it).
-void compose(const Screen& screen, std::uint64_t time_ms, Frame& frame);
+void compose_pixels(const pc98::Screen& screen, std::uint64_t time_ms, PixelFrame& frame);
 
 // True when some shown cell blinks, so the picture changes with time alone.
-bool has_blinking_text(const Screen& screen);
+bool has_blinking_text(const pc98::Screen& screen);
 // Milliseconds from time_ms until blinking text next appears or disappears.
 std::uint64_t ms_to_blink_change(std::uint64_t time_ms);
 
-}  // namespace pc98
+}  // namespace view

@@ -1,11 +1,13 @@
-#include "pc98/compositor.h"
+#include "view/compositor.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "pc98/text_font.h"
+#include "view/text_font.h"
 
-namespace pc98 {
+namespace view {
+
+using namespace pc98;
 
 namespace {
 
@@ -39,7 +41,7 @@ std::optional<std::size_t> jis_index(std::uint16_t code) {
 }
 
 // The font's pixel rows of one cell, eight pixels each, bit 7 leftmost.
-std::array<std::uint8_t, 16> cell_rows(const TextCell& cell) {
+std::array<std::uint8_t, 16> cell_rows(const pc98::TextCell& cell) {
   std::array<std::uint8_t, 16> rows{};
   if (cell.part == CellPart::Single) {
     const text_font::HalfWidthGlyph* g = cell.code < 0x100 ? &text_font::HALF_WIDTH[cell.code] : nullptr;
@@ -55,7 +57,7 @@ std::array<std::uint8_t, 16> cell_rows(const TextCell& cell) {
 
 bool blink_shown(std::uint64_t time_ms) { return time_ms % BLINK_CYCLE_MS < BLINK_SHOWN_MS; }
 
-void compose_cell(const TextCell& cell, bool cursor_here, bool blink_on, int column, int row, Frame& frame) {
+void compose_cell(const pc98::TextCell& cell, bool cursor_here, bool blink_on, int column, int row, PixelFrame& frame) {
   // A cell whose character is hidden (the attribute's shown bit clear, or
   // blinking text in its dark phase) shows the graphics, unless the cursor
   // stands on it.
@@ -71,11 +73,11 @@ void compose_cell(const TextCell& cell, bool cursor_here, bool blink_on, int col
   }
   const std::uint8_t invert = ((cell.attr & ATTR_REVERSE) != 0) != cursor_here ? 0xFF : 0x00;
   const std::uint32_t colour = PALETTE[static_cast<std::size_t>(attribute_colour(cell.attr))];
-  for (int y = 0; y < CELL_HEIGHT; ++y) {
+  for (int y = 0; y < pc98::CELL_HEIGHT; ++y) {
     const auto bits = static_cast<std::uint8_t>(rows[static_cast<std::size_t>(y)] ^ invert);
     if (bits == 0) continue;
-    std::uint32_t* out = frame.data() + (row * CELL_HEIGHT + y) * GRAPHICS_WIDTH + column * CELL_WIDTH;
-    for (int x = 0; x < CELL_WIDTH; ++x) {
+    std::uint32_t* out = frame.data() + (row * pc98::CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * pc98::CELL_WIDTH;
+    for (int x = 0; x < pc98::CELL_WIDTH; ++x) {
       if (bits & (0x80 >> x)) out[x] = colour;
     }
   }
@@ -83,7 +85,7 @@ void compose_cell(const TextCell& cell, bool cursor_here, bool blink_on, int col
 
 }  // namespace
 
-void compose(const Screen& screen, std::uint64_t time_ms, Frame& frame) {
+void compose_pixels(const pc98::Screen& screen, std::uint64_t time_ms, PixelFrame& frame) {
   std::uint32_t* out = frame.data();
   if (screen.graphics_display) {
     for (std::size_t i = 0; i < screen.pixels.size(); ++i) out[i] = PALETTE[screen.pixels[i] & 7];
@@ -92,8 +94,8 @@ void compose(const Screen& screen, std::uint64_t time_ms, Frame& frame) {
   }
   if (!screen.text_display) return;
   const bool blink_on = blink_shown(time_ms);
-  for (int row = 0; row < TEXT_ROWS; ++row) {
-    for (int column = 0; column < TEXT_COLUMNS; ++column) {
+  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       const bool cursor_here =
           screen.cursor_visible && column == screen.cursor_column && row == screen.cursor_row;
       compose_cell(screen.cell(column, row), cursor_here, blink_on, column, row, frame);
@@ -101,9 +103,9 @@ void compose(const Screen& screen, std::uint64_t time_ms, Frame& frame) {
   }
 }
 
-bool has_blinking_text(const Screen& screen) {
+bool has_blinking_text(const pc98::Screen& screen) {
   if (!screen.text_display) return false;
-  for (const TextCell& c : screen.cells) {
+  for (const pc98::TextCell& c : screen.cells) {
     if ((c.attr & (ATTR_SHOWN | ATTR_BLINK)) == (ATTR_SHOWN | ATTR_BLINK)) return true;
   }
   return false;
@@ -114,4 +116,4 @@ std::uint64_t ms_to_blink_change(std::uint64_t time_ms) {
   return phase < BLINK_SHOWN_MS ? BLINK_SHOWN_MS - phase : BLINK_CYCLE_MS - phase;
 }
 
-}  // namespace pc98
+}  // namespace view

@@ -1,6 +1,6 @@
 // The composed picture, pixel by pixel: the graphics layer in the colour
 // order, text in front of it in the Shinonome font.
-#include "pc98/compositor.h"
+#include "view/compositor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using pc98::Frame;
+using view::PixelFrame;
 using pc98::Screen;
 
 constexpr std::uint32_t BLACK = 0x000000, BLUE = 0x0000FF, RED = 0xFF0000, YELLOW = 0xFFFF00, WHITE = 0xFFFFFF;
@@ -25,15 +25,15 @@ Screen blank_screen() {
   return s;
 }
 
-Frame composed(const Screen& s, std::uint64_t time_ms = 0) {
-  Frame f;
-  pc98::compose(s, time_ms, f);
+PixelFrame composed(const Screen& s, std::uint64_t time_ms = 0) {
+  PixelFrame f;
+  view::compose_pixels(s, time_ms, f);
   return f;
 }
 
 // The cell's pixels as rows of 8 bits (bit 7 leftmost): set where the pixel
 // has `colour`.
-std::array<std::uint8_t, 16> cell_bits(const Frame& f, int column, int row, std::uint32_t colour) {
+std::array<std::uint8_t, 16> cell_bits(const PixelFrame& f, int column, int row, std::uint32_t colour) {
   std::array<std::uint8_t, 16> bits{};
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 8; ++x) {
@@ -51,7 +51,7 @@ int count_bits(const std::array<std::uint8_t, 16>& rows) {
 
 // The pixels in `colour` in `cells` cells from (column, row), both from 0;
 // every other pixel must be the background showing through.
-int strokes_over_checkerboard(const Frame& f, int column, int row, int cells, std::uint32_t colour) {
+int strokes_over_checkerboard(const PixelFrame& f, int column, int row, int cells, std::uint32_t colour) {
   int n = 0;
   for (int y = row * 16; y < row * 16 + 16; ++y) {
     for (int x = column * 8; x < (column + cells) * 8; ++x) {
@@ -71,11 +71,11 @@ constexpr std::array<std::uint8_t, 16> HASH = {0x00, 0x12, 0x12, 0x12, 0x7F, 0x2
 
 struct StartUp : ::testing::Test {
   test::Rig rig;
-  Frame frame;
+  PixelFrame frame;
   void SetUp() override {
     machine::TickTimer timer(rig.host);
     drill::start_up(rig.m, timer);
-    pc98::compose(rig.m.screen(), 0, frame);
+    view::compose_pixels(rig.m.screen(), 0, frame);
   }
 };
 
@@ -117,7 +117,7 @@ TEST_F(StartUp, ReverseVideoHintFillsItsCellsAndLetsStrokesShowTheGraphics) {
 TEST(Compositor, QuestionGlyphCellsShowTheHashInYellow) {
   test::Rig rig;
   rig.host.on_key_wait([](const Screen& s, std::size_t) {
-    const Frame f = composed(s);
+    const PixelFrame f = composed(s);
     int hashes = 0;
     for (int row = 1; row < 21; ++row) {
       for (int column = 0; column < 11; ++column) {
@@ -141,7 +141,7 @@ TEST(Compositor, FullWidthCharacterSpansTwoCellsAsOneGlyph) {
   Screen s = blank_screen();
   s.cell(0, 0) = {0x84A1, pc98::ATTR_WHITE, pc98::CellPart::Lead};
   s.cell(1, 0) = {0x84A1, pc98::ATTR_WHITE, pc98::CellPart::Trail};
-  const Frame f = composed(s);
+  const PixelFrame f = composed(s);
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < 24; ++x) {
       const bool stroke = (y == 7 && x >= 7 && x < 16) || (y > 7 && x == 7);
@@ -155,7 +155,7 @@ TEST(Compositor, YenAndKatakanaAreInTheHalfWidthFont) {
   s.cell(0, 0).code = 0x5C;  // yen sign: two bars across, not a backslash
   s.cell(1, 0).code = 0xB1;  // katakana a
   s.cell(2, 0).code = pc98::REPLACEMENT_CODE;
-  const Frame f = composed(s);
+  const PixelFrame f = composed(s);
   const auto yen = cell_bits(f, 0, 0, WHITE);
   int bars = 0;
   for (std::uint8_t r : yen) bars += __builtin_popcount(r) >= 6;
@@ -188,7 +188,7 @@ TEST(Compositor, CharactersTheFontLacksShowABox) {
     } else {
       s.cell(0, 0) = {c.code, pc98::ATTR_WHITE, pc98::CellPart::Single};
     }
-    const Frame f = composed(s);
+    const PixelFrame f = composed(s);
     const int width = c.full_width ? 16 : 8;
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 16; ++x) {
@@ -236,7 +236,7 @@ TEST(Compositor, AttributesDecideWhatTheCellShows) {
     s.cursor_visible = c.cursor;
     s.cursor_column = 5;
     s.cursor_row = 3;
-    const Frame f = composed(s, c.time_ms);
+    const PixelFrame f = composed(s, c.time_ms);
     EXPECT_EQ(cell_bits(f, 5, 3, RED), c.red_bits) << c.what;
     EXPECT_EQ(count_bits(cell_bits(f, 5, 3, BLUE)), 128 - count_bits(c.red_bits)) << c.what;
   }
@@ -245,7 +245,7 @@ TEST(Compositor, AttributesDecideWhatTheCellShows) {
 TEST(Compositor, GraphicsColoursFollowTheColourOrder) {
   Screen s = blank_screen();
   for (int i = 0; i < 8; ++i) s.pixel(i, 0) = static_cast<std::uint8_t>(i);
-  const Frame f = composed(s);
+  const PixelFrame f = composed(s);
   const std::uint32_t expected[] = {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(f.at(i, 0), expected[i]) << i;
   s.graphics_display = false;
@@ -254,11 +254,11 @@ TEST(Compositor, GraphicsColoursFollowTheColourOrder) {
 
 TEST(Compositor, BlinkChangesAreFoundAhead) {
   Screen s = blank_screen();
-  EXPECT_FALSE(pc98::has_blinking_text(s));
+  EXPECT_FALSE(view::has_blinking_text(s));
   s.cell(0, 0).attr = pc98::ATTR_WHITE | pc98::ATTR_BLINK;
-  EXPECT_TRUE(pc98::has_blinking_text(s));
+  EXPECT_TRUE(view::has_blinking_text(s));
   const std::pair<std::uint64_t, std::uint64_t> cases[] = {{0, 1275}, {1274, 1}, {1275, 425}, {1699, 1}, {3400, 1275}};
-  for (const auto& [now, wait] : cases) EXPECT_EQ(pc98::ms_to_blink_change(now), wait) << now;
+  for (const auto& [now, wait] : cases) EXPECT_EQ(view::ms_to_blink_change(now), wait) << now;
 }
 
 }  // namespace
