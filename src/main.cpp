@@ -30,7 +30,10 @@ int run(const kuku::Options& options, [[maybe_unused]] char** argv) {
   const bool window_wanted =
       window_asked || (options.front_end == kuku::FrontEnd::Automatic && kuku::display_named());
 #if KUKU_HAVE_WINDOW
-  if (window_asked || (window_wanted && host::window::display_available())) return host::window::run(options, program);
+  // Where no display opens after all, the terminal it was started from.
+  if (window_wanted) {
+    if (const auto status = host::window::run(options, program)) return *status;
+  }
 #else
 #if defined(KUKU_WINDOW_PROGRAM)
   if (window_wanted) kuku::hand_over_to_window_program(argv);

@@ -13,7 +13,7 @@ std::string usage_text() {
          "A multiplication-table drill for young pupils, as on the PC-9801.\n"
          "  --terminal   play in this terminal (the default without a display)\n"
          "  --window     play in a window, pixel for pixel, with sound\n"
-         "  --scale N    window pixels per screen pixel, 1-8 (default 2)\n"
+         "  --scale N    window pixels per screen pixel, 1-8 (default: 2, or 1 where 2 does not fit)\n"
          "  --mute       no sound in the window\n"
          "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
 }

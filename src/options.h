@@ -10,7 +10,7 @@ enum class FrontEnd { Automatic, Terminal, Window };
 
 struct Options {
   FrontEnd front_end = FrontEnd::Automatic;
-  int scale = 2;  // window pixels per machine pixel
+  int scale = 0;  // window pixels per machine pixel; 0: the largest that fits, up to 2
   bool mute = false;
   bool help = false;
   bool version = false;

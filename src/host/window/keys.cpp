@@ -15,10 +15,9 @@ struct Special {
   SDL_Scancode sdl;
   pc98::KeyCode key;
 };
-// Keys that do not type a printable character, by place. Esc stands in for
-// F1 because desktops often keep F1 for their own help.
+// Keys that do not type a printable character, by place.
 constexpr Special SPECIALS[] = {
-    {SDL_SCANCODE_ESCAPE, pc98::make_key(scan::function_key(1), 0)},
+    {SDL_SCANCODE_ESCAPE, pc98::KEY_ESC},
     {SDL_SCANCODE_RETURN, pc98::make_key(scan::ENTER, '\r')},
     {SDL_SCANCODE_KP_ENTER, pc98::make_key(scan::PAD_ENTER, '\r')},
     {SDL_SCANCODE_BACKSPACE, pc98::make_key(scan::BACKSPACE, '\b')},
@@ -62,7 +61,11 @@ bool is_modifier(SDL_Scancode s) {
 
 }  // namespace
 
-std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers) {
+std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers,
+                                      bool digits_need_shift) {
+  if (is_modifier(scancode)) return std::nullopt;
+  // The machine's keyboard has no Alt, and the drill no use for Ctrl.
+  if ((modifiers & (KMOD_CTRL | KMOD_ALT)) != 0) return pc98::KEY_UNKNOWN;
   for (int d = 0; d < 10; ++d) {
     if (scancode == PAD_DIGITS[d]) return pc98::make_key(scan::pad_digit(d), static_cast<std::uint8_t>('0' + d));
   }
@@ -72,17 +75,18 @@ std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Ui
   for (const Special& s : SPECIALS) {
     if (scancode == s.sdl) return s.key;
   }
-  if (is_modifier(scancode)) return std::nullopt;
   if (key < 0x20 || key > 0x7E) return pc98::KEY_UNKNOWN;
 
   const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  auto c = static_cast<char>(key);
+  const auto c = static_cast<char>(key);
   if (c >= 'a' && c <= 'z') {
     const bool upper = shift != ((modifiers & KMOD_CAPS) != 0);
-    const pc98::KeyCode k = pc98::key_for_ascii(static_cast<char>(upper ? c - 'a' + 'A' : c));
-    // Ctrl with a letter types its control character, on the same key.
-    return (modifiers & KMOD_CTRL) ? pc98::make_key(pc98::key_scan(k), static_cast<std::uint8_t>(c - 'a' + 1)) : k;
+    return pc98::key_for_ascii(static_cast<char>(upper ? c - 'a' + 'A' : c));
   }
+  // SDL names the main row's keys by their digits on every layout; where the
+  // layout gives the digit with Shift, Shift is how a pupil types it.
+  const bool main_row_digit = scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0;
+  if (main_row_digit && digits_need_shift) return pc98::key_for_ascii(c);
   // Every printable character has its key on the PC-9801.
   return pc98::key_for_ascii(shift ? shifted(c) : c);
 }

@@ -13,7 +13,11 @@
 namespace host::window {
 
 // The KeyCode for a key press (scan code, the layout's key and the modifier
-// state); nothing for a modifier key pressed alone.
-std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers);
+// state); nothing for a modifier key pressed alone. A key with Ctrl or Alt
+// held is pc98::KEY_UNKNOWN. `digits_need_shift` tells of a layout whose
+// main row gives digits only with Shift (AZERTY): there Shift and the key
+// marked 1 give 1, as the key alone does.
+std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers,
+                                      bool digits_need_shift = false);
 
 }  // namespace host::window

@@ -1,37 +1,29 @@
 #include "host/window/window_frontend.h"
 
-#include <SDL.h>
-
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "host/window/window_host.h"
 
 namespace host::window {
 
-using kuku::display_named;
-
-bool display_available() {
-  if (!display_named()) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
-}
-
-int run(const kuku::Options& options, const kuku::Program& program) {
-  if (!display_named()) {
-    std::fputs("kuku: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-               "try --terminal\n",
-               stderr);
+std::optional<int> run(const kuku::Options& options, const kuku::Program& program) {
+  const bool asked = options.front_end == kuku::FrontEnd::Window;
+  auto cannot = [&](const std::string& why) -> std::optional<int> {
+    if (!asked) return std::nullopt;
+    std::fprintf(stderr, "kuku: %s; try --terminal\n", why.c_str());
     return kuku::EXIT_USAGE;
+  };
+  if (!kuku::display_named()) {
+    return cannot("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)");
   }
+  std::optional<WindowHost> host;
   try {
-    WindowHost host(options.scale, options.mute);
-    program(host);
+    host.emplace(options.scale, options.mute);
   } catch (const WindowUnavailable& e) {
-    std::fprintf(stderr, "kuku: %s; try --terminal\n", e.what());
-    return kuku::EXIT_USAGE;
+    return cannot(e.what());
   }
+  program(*host);
   return 0;
 }
 

@@ -1,18 +1,26 @@
 // The machine in a desktop window: the composed screen presented at every key
-// wait and every bell, the keyboard as PC-9801 keys, the bell as a beep.
+// wait and every bell, the keyboard as PC-9801 keys kept in the machine's
+// buffer, the bell as a beep.
+//
+// The picture goes to the window's own surface with no OpenGL: kuku scales
+// the 640 x 400 frame by a whole factor itself. An OpenGL context, even
+// Mesa's software one, costs about 150 ms at start and 90 MB, and presents
+// no faster on a desktop without a GPU driver.
 #pragma once
 
 #include <SDL.h>
 
-#include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "host/window/beeper.h"
-#include "view/compositor.h"
 #include "pc98/host.h"
+#include "pc98/keyboard.h"
+#include "view/compositor.h"
 
 namespace host::window {
 
@@ -24,7 +32,8 @@ class WindowUnavailable : public std::runtime_error {
 
 class WindowHost : public pc98::Host {
  public:
-  // Opens the window at `scale` window pixels per machine pixel.
+  // Opens the window at `scale` window pixels per machine pixel, or for 0 at
+  // the default; lowered, with a line on stderr, where it would not fit.
   WindowHost(int scale, bool mute);
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
@@ -35,15 +44,30 @@ class WindowHost : public pc98::Host {
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
 
-  // Composes the screen and shows it.
+  // Composes the screen and shows it, at the window's present size.
   void present(const pc98::Screen& screen);
+  int scale() const { return scale_; }
 
  private:
   std::uint64_t now_ms();
-  // Deals with an event that is not a key for the machine: the window shown
-  // again or resized, F11, a break. True when it was one of those.
-  bool handle_window_event(const SDL_Event& e, const pc98::Screen& screen);
+  // Takes every waiting event: the window's own are dealt with, a break or a
+  // signal ends the run, typed keys go into the machine's buffer.
+  void take_events();
+  void take_event(const SDL_Event& e);
+  // Shows the frame composed last (again, after a resize or an expose).
+  void show();
+  void toggle_full_screen();
+  bool digits_need_shift();
 
+  // SIGINT, SIGTERM and SIGHUP noted from their arrival to the end of the host.
+  struct Signals {
+    Signals();
+    ~Signals();
+    Signals(const Signals&) = delete;
+    Signals& operator=(const Signals&) = delete;
+    struct sigaction saved[3];
+    int wake[2] = {-1, -1};  // a pipe the handler writes to, so a wait ends
+  };
   // SDL's video for the life of the host, ended after everything made with it.
   struct Video {
     Video();
@@ -59,13 +83,20 @@ class WindowHost : public pc98::Host {
     }
   };
 
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  Signals signals_;
   Video video_;
   std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
-  std::unique_ptr<SDL_Renderer, Destroy<SDL_DestroyRenderer>> renderer_;
-  std::unique_ptr<SDL_Texture, Destroy<SDL_DestroyTexture>> texture_;
+  // The frame as a surface, for SDL to blit where the window's pixels are not
+  // 32-bit XRGB.
+  std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> frame_surface_;
+  int scale_ = 1;
   view::PixelFrame frame_;
-  std::optional<Beeper> beeper_;  // opened after the window, closed before it
+  pc98::KeyBuffer typed_;
+  std::optional<bool> digits_need_shift_;  // asked of the layout when first needed
+  // Full screen of our own where no window manager would make one.
+  std::optional<SDL_Rect> windowed_;
+  Beeper beeper_;
+  std::uint64_t last_bell_ms_ = 0;
 };
 
 }  // namespace host::window

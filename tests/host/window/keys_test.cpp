@@ -29,7 +29,7 @@ TEST(WindowKeys, KeysOfTheDrill) {
       {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, console::KEY_ENTER},
       {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, console::KEY_BACKSPACE},
       {SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, console::KEY_F1},
-      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, console::KEY_F1},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, pc98::KEY_ESC},
       {SDL_SCANCODE_Y, SDLK_y, KMOD_NONE, console::KEY_SMALL_Y},
       {SDL_SCANCODE_Y, SDLK_y, KMOD_LSHIFT, console::KEY_Y},
       {SDL_SCANCODE_Y, SDLK_y, KMOD_CAPS, console::KEY_Y},
@@ -44,6 +44,39 @@ TEST(WindowKeys, KeysOfTheDrill) {
   }
 }
 
+// On AZERTY the main row gives digits with Shift; SDL names those keys by
+// their digits either way.
+TEST(WindowKeys, ShiftedMainRowGivesTheDigitWhereTheLayoutShiftsDigits) {
+  for (int d = 0; d < 10; ++d) {
+    const auto scancode = static_cast<SDL_Scancode>(d == 0 ? SDL_SCANCODE_0 : SDL_SCANCODE_1 + d - 1);
+    const auto key = static_cast<SDL_Keycode>('0' + d);
+    const auto digit = console::KEY_MAIN_DIGITS[static_cast<std::size_t>(d)];
+    EXPECT_EQ(key_code(scancode, key, KMOD_LSHIFT, true), digit) << d;
+    EXPECT_EQ(key_code(scancode, key, KMOD_NONE, true), digit) << d;
+    EXPECT_NE(key_code(scancode, key, KMOD_RSHIFT, false), digit) << d;  // us, de, jp: refused
+  }
+  // Only the main row: the keypad and letters are as on any layout.
+  EXPECT_EQ(key_code(SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, true), pc98::key_for_ascii('A'));
+  EXPECT_EQ(key_code(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LSHIFT, true), pc98::key_for_ascii('_'));
+}
+
+// Ctrl or Alt with any key is one key the drill does not know (Ctrl-C, the
+// break, never gets here).
+TEST(WindowKeys, CtrlOrAltWithAKeyIsOneUnknownKey) {
+  const Press cases[] = {
+      {SDL_SCANCODE_5, SDLK_5, KMOD_LCTRL, pc98::KEY_UNKNOWN},
+      {SDL_SCANCODE_Y, SDLK_y, KMOD_LALT, pc98::KEY_UNKNOWN},
+      {SDL_SCANCODE_Y, SDLK_y, KMOD_RALT | KMOD_LSHIFT, pc98::KEY_UNKNOWN},
+      {SDL_SCANCODE_KP_5, SDLK_KP_5, KMOD_RCTRL | KMOD_NUM, pc98::KEY_UNKNOWN},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, pc98::KEY_UNKNOWN},
+      {SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, pc98::KEY_UNKNOWN},
+  };
+  for (const Press& c : cases) {
+    EXPECT_EQ(key_code(c.scancode, c.key, c.mod), c.expected) << SDL_GetScancodeName(c.scancode) << " " << c.mod;
+  }
+  EXPECT_FALSE(key_code(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL).has_value());
+}
+
 bool in_drill_table(pc98::KeyCode k) {
   return console::is_digit_key(k) || k == console::KEY_BACKSPACE || k == console::KEY_ENTER || k == console::KEY_F1 ||
          k == console::KEY_Y || k == console::KEY_SMALL_Y || k == console::KEY_N || k == console::KEY_SMALL_N;
@@ -56,7 +89,6 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
       {SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, pc98::KEY_UNKNOWN},
       {SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, pc98::make_key(0x01, '!')},
       {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, pc98::make_key(pc98::scan::A, 'a')},
-      {SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, pc98::make_key(pc98::scan::C, 0x03)},
       {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, pc98::make_key(pc98::scan::SPACE, ' ')},
       {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, pc98::make_key(pc98::scan::MINUS, '-')},
       {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_NONE, pc98::make_key(pc98::scan::PAD_PLUS, '+')},
@@ -74,7 +106,7 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
   }
 }
 
-TEST(WindowViewport, WholeScalesCentredElseShrunkWithAspectKept) {
+TEST(WindowViewport, WholeScalesCentredElseTheMiddleAtOneToOne) {
   using host::window::fit;
   using host::window::Viewport;
   struct Case {
@@ -82,11 +114,28 @@ TEST(WindowViewport, WholeScalesCentredElseShrunkWithAspectKept) {
     Viewport expected;
   };
   const Case cases[] = {
-      {1280, 800, {0, 0, 1280, 800}},     {640, 400, {0, 0, 640, 400}},     {1920, 1080, {320, 140, 1280, 800}},
-      {1300, 2000, {10, 600, 1280, 800}}, {1920, 1200, {0, 0, 1920, 1200}}, {1919, 1200, {319, 200, 1280, 800}},
-      {320, 400, {0, 100, 320, 200}},     {640, 300, {80, 0, 480, 300}},
+      {1280, 800, {0, 0, 1280, 800, 2}},     {640, 400, {0, 0, 640, 400, 1}},
+      {1920, 1080, {320, 140, 1280, 800, 2}}, {1300, 2000, {10, 600, 1280, 800, 2}},
+      {1920, 1200, {0, 0, 1920, 1200, 3}},    {1919, 1200, {319, 200, 1280, 800, 2}},
+      {320, 400, {-160, 0, 640, 400, 1}},     {640, 300, {0, -50, 640, 400, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(fit(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(WindowViewport, OpeningScaleFitsTheUsableAreaWithTheFrame) {
+  using host::window::opening_scale;
+  struct Case {
+    int wanted, usable_w, usable_h, frame_w, frame_h, expected;
+  };
+  const Case cases[] = {
+      {0, 1920, 1080, 0, 0, 2},  {0, 1366, 768, 0, 0, 1},   {0, 1280, 800, 0, 0, 2},  {0, 1280, 800, 2, 30, 1},
+      {0, 1440, 870, 8, 30, 2},  {3, 1920, 1080, 0, 0, 2},  {3, 1920, 1200, 0, 0, 3}, {8, 1920, 1080, 8, 30, 2},
+      {1, 3840, 2160, 0, 0, 1},  {0, 800, 600, 0, 0, 1},    {4, 600, 300, 10, 30, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(opening_scale(c.wanted, c.usable_w, c.usable_h, c.frame_w, c.frame_h), c.expected)
+        << c.wanted << " in " << c.usable_w << "x" << c.usable_h << " framed " << c.frame_w << "x" << c.frame_h;
+  }
 }
 
 }  // namespace

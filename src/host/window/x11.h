@@ -1,0 +1,25 @@
+// What SDL does not say about an X display: whether a window manager runs,
+// whether the layout's main row gives digits only with Shift, and the X
+// server's errors, which end the run with a sentence of our own instead of
+// Xlib's dump. Every function does nothing (or answers no) for a window that
+// is not on X.
+#pragma once
+
+#include <SDL_video.h>
+
+namespace host::window::x11 {
+
+// From now on, an X error or a lost connection says so in one sentence on
+// stderr and ends the process with status 1.
+void end_on_x_errors();
+// Sleeps until the X server sends something, `also` (a descriptor) can be
+// read, or `timeout_ms` has passed (-1: no limit). False at once when the
+// window is not on X: the caller waits some other way.
+bool wait_for_input(SDL_Window* window, int also, int timeout_ms);
+// True when a window manager looks after the window's screen.
+bool has_window_manager(SDL_Window* window);
+// True when the layout in force gives the main row's digits only with Shift
+// (French and Belgian AZERTY).
+bool digits_need_shift(SDL_Window* window);
+
+}  // namespace host::window::x11
