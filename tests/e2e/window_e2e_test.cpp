@@ -1,6 +1,7 @@
-// The real binary in a window on a headless X server (Xvfb, no window
-// manager) at 2x: keys typed with xdotool, the window captured with xwd and
-// its pixels read back, the bells taken from SDL's disk audio driver.
+// The real binary in a window on a headless X server (Xvfb, with or without
+// a window manager, on several keyboard layouts): keys typed with xdotool,
+// the window captured with xwd and its pixels read back, the bells taken
+// from SDL's disk audio driver.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,10 @@
 #include "glyph/font.h"
 #include "glyph/painter.h"
 #include "host/window/beeper.h"
+#include "tmux_pane.h"
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -70,6 +77,7 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  void signal(int signo) const { kill(pid_, signo); }
   // The exit status, once the process has ended within `timeout`.
   std::optional<int> wait(std::chrono::milliseconds timeout) {
     const auto until = Clock::now() + timeout;
@@ -108,8 +116,8 @@ struct Shot {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels;
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-  // A machine pixel: the window shows it as a SCALE x SCALE square.
-  std::uint32_t machine(int x, int y) const { return at(x * SCALE, y * SCALE); }
+  // A machine pixel: the window shows it as a square of its scale.
+  std::uint32_t machine(int x, int y) const { return at(x * (width / 640), y * (height / 400)); }
 };
 
 std::optional<Shot> read_xwd(const fs::path& path) {
@@ -191,11 +199,15 @@ class WindowEndToEnd : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kuku-e2e-" + std::to_string(getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
+  }
+  // An X server of `geometry` (kept across its clients' ends, so that a
+  // layout set with setxkbmap stays), with openbox if `manager`.
+  void start_x(const std::string& geometry = "1920x1200", bool manager = false, const std::string& layout = "") {
     // Xvfb picks a free display number itself and writes it to the pipe.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           "1920x1200x24", "-nolisten", "tcp"},
+                                           geometry + "x24", "-nolisten", "tcp", "-noreset"},
                   std::vector<std::string>{}, (dir_ / "xvfb.log").string());
     close(fds[1]);
     ASSERT_TRUE(xvfb_->started());
@@ -210,14 +222,28 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
+    if (!layout.empty()) run("setxkbmap " + layout);
+    if (manager) {
+      wm_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+                  std::vector<std::string>{"DISPLAY=" + display_, "HOME=" + dir_.string()}, (dir_ / "wm.log").string());
+      const auto until = Clock::now() + 20s;
+      while (run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
+        ASSERT_LT(Clock::now(), until) << "openbox did not start";
+        std::this_thread::sleep_for(50ms);
+      }
+    }
   }
   void TearDown() override {
     kuku_.reset();
+    wm_.reset();
     xvfb_.reset();
     fs::remove_all(dir_);
   }
 
-  void start_kuku() {
+  // Starts kuku --window with `args`; waits for its window, and without a
+  // window manager puts it at the top left, so that a larger size still fits
+  // on the screen and can be dumped whole.
+  void start_kuku(std::vector<std::string> args = {"--scale", std::to_string(SCALE)}, bool place = true) {
     // In a sanitizer build, leaks are not looked for here: SDL and the system
     // libraries it loads (and unloads, so that no report can name them) keep
     // memory to the end. kuku's own are found by the suites on the scripted host.
@@ -227,20 +253,22 @@ class WindowEndToEnd : public ::testing::Test {
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     }
-    kuku_.emplace(std::vector<std::string>{KUKU_BINARY, "--window", "--scale", std::to_string(SCALE)}, env,
-                  (dir_ / "kuku.log").string());
+    args.insert(args.begin(), {KUKU_BINARY, "--window"});
+    kuku_.emplace(args, env, log().string());
     ASSERT_TRUE(kuku_->started());
-    // Generous: on a loaded machine Mesa's software renderer takes seconds to start.
     const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'", 60);
     window_ = id.substr(0, id.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window appeared";
-    // With no window manager, a window stays where it is put: at the top left,
-    // so that a larger size still fits on the screen and can be dumped whole.
-    run("xdotool windowmove --sync " + window_ + " 0 0");
+    if (place) run("xdotool windowmove --sync " + window_ + " 0 0");
     run("xdotool windowfocus --sync " + window_);
     run("xdotool mousemove --window " + window_ + " 10 10");
   }
 
+  fs::path log() const { return dir_ / "kuku.log"; }
+  std::string log_text() const {
+    std::ifstream in(log());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   fs::path audio() const { return dir_ / "audio.raw"; }
 
   std::optional<Shot> shot() {
@@ -262,7 +290,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   fs::path dir_;
   std::string display_, window_;
-  std::optional<Child> xvfb_, kuku_;
+  std::optional<Child> xvfb_, wm_, kuku_;
 };
 
 std::string pad_keys(int value) {
@@ -310,6 +338,7 @@ std::vector<Burst> bursts(const fs::path& path) {
 }
 
 TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
+  start_x();
   start_kuku();
 
   // The start-up screen with its first question.
@@ -372,6 +401,7 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
 }
 
 TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
+  start_x();
   start_kuku();
   ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
   keys("ctrl+c");
@@ -379,6 +409,7 @@ TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
 }
 
 TEST_F(WindowEndToEnd, ResizedWindowShowsTheScreenAtAWholeScaleCentred) {
+  start_x();
   start_kuku();
   ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
   struct Case {
@@ -400,11 +431,276 @@ TEST_F(WindowEndToEnd, ResizedWindowShowsTheScreenAtAWholeScaleCentred) {
   }
 }
 
-TEST(WindowWithoutDisplay, SaysSoAndExitsWithStatus2) {
-  const std::string out =
-      run("env -u DISPLAY -u WAYLAND_DISPLAY " KUKU_BINARY " --window 2>&1; echo \"status $?\"");
-  EXPECT_NE(out.find("no display"), std::string::npos) << out;
-  EXPECT_NE(out.find("status 2"), std::string::npos) << out;
+// Where the window and its frame are on the screen.
+struct Placement {
+  int x = 0, y = 0, width = 0, height = 0;
+  int left = 0, right = 0, top = 0, bottom = 0;  // the window manager's frame
+};
+Placement placement(const std::string& window) {
+  Placement p;
+  const std::string info = run("xwininfo -id " + window);
+  auto number_after = [&](const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+  };
+  p.x = number_after("Absolute upper-left X:");
+  p.y = number_after("Absolute upper-left Y:");
+  p.width = number_after("Width:");
+  p.height = number_after("Height:");
+  const std::string extents = run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+  if (const auto eq = extents.find('='); eq != std::string::npos) {
+    std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &p.left, &p.right, &p.top, &p.bottom);
+  }
+  return p;
+}
+
+bool question_shown(const Shot& x) { return question_in(x, YELLOW).has_value(); }
+
+TEST_F(WindowEndToEnd, OnA1366x768ScreenTheWholeFramedWindowIsOnTheScreenAt1x) {
+  for (const bool manager : {true, false}) {
+    SCOPED_TRACE(manager ? "openbox" : "no window manager");
+    start_x("1366x768", manager);
+    start_kuku({}, false);
+    ASSERT_TRUE(shot_when(question_shown, 640, 400)) << "no question at 1x";
+    const Placement p = placement(window_);
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 400);
+    EXPECT_GE(p.x - p.left, 0);
+    EXPECT_GE(p.y - p.top, 0);
+    EXPECT_LE(p.x + p.width + p.right, 1366);
+    EXPECT_LE(p.y + p.height + p.bottom, 768);
+    if (manager) {
+      EXPECT_GT(p.top, 0) << "openbox framed it";
+    }
+    // The class docks match the menu entry by.
+    EXPECT_NE(run("xprop -id " + window_ + " WM_CLASS").find("\"kuku\", \"kuku\""), std::string::npos);
+    kuku_.reset();
+    EXPECT_EQ(log_text(), "");
+    wm_.reset();
+    xvfb_.reset();
+  }
+}
+
+TEST_F(WindowEndToEnd, AScaleTooLargeIsLoweredWithOneLine) {
+  start_x("1920x1080");
+  start_kuku({"--scale", "3"});
+  ASSERT_TRUE(shot_when(question_shown)) << "no question at 2x";
+  EXPECT_EQ(log_text(), "kuku: --scale 3 does not fit on this screen; the window opens at scale 2\n");
+}
+
+TEST_F(WindowEndToEnd, F11WithoutAWindowManagerFillsTheScreenAndBack) {
+  start_x();
+  start_kuku();
+  ASSERT_TRUE(shot_when(question_shown));
+  keys("F11");
+  // 1920 x 1200 holds the picture at 3x exactly.
+  const auto s = shot_when([](const Shot& x) { return x.at(3, 0) == BLUE && x.at(2, 0) == BLACK; }, 1920, 1200);
+  ASSERT_TRUE(s) << "the picture did not fill the screen at 3x";
+  EXPECT_EQ(s->at(382 * 3, 358 * 3), YELLOW);
+  keys("F11");
+  EXPECT_TRUE(shot_when(question_shown)) << "not back at 2x";
+}
+
+// Each signal ends the run with its own status: waiting for an answer,
+// sounding a bell, and at the quit prompt.
+TEST_F(WindowEndToEnd, SignalsEndTheRunWithTheirStatusInEveryState) {
+  struct Case {
+    int signo, status;
+  };
+  const Case signals[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  const char* const states[] = {"", "a", "F1"};  // the keys that lead there
+  start_x();
+  for (const Case& c : signals) {
+    for (const char* state : states) {
+      SCOPED_TRACE(std::string(strsignal(c.signo)) + " after \"" + state + "\"");
+      start_kuku();
+      ASSERT_TRUE(shot_when(question_shown));
+      if (*state != '\0') run(std::string("xdotool key ") + state);
+      if (std::string(state) == "F1") std::this_thread::sleep_for(300ms);
+      kuku_->signal(c.signo);
+      EXPECT_EQ(kuku_->wait(5s), c.status);
+      kuku_.reset();
+    }
+  }
+}
+
+// The window closed from outside: by the user (as a window manager asks),
+// destroyed by another client, or the connection cut by the X server.
+TEST_F(WindowEndToEnd, AWindowClosedOrLostEndsWithItsStatusAndOneSentence) {
+  enum class How { Asked, Destroyed, Killed };
+  struct Case {
+    How how;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {{How::Asked, 130, ""},
+                        {How::Destroyed, 1, "kuku: the window was lost: the X server closed it or went away\n"},
+                        {How::Killed, 1, "kuku: the window was lost: the X server closed it or went away\n"}};
+  start_x();
+  for (const Case& c : cases) {
+    start_kuku();
+    ASSERT_TRUE(shot_when(question_shown));
+    Display* d = XOpenDisplay(display_.c_str());
+    ASSERT_NE(d, nullptr);
+    const Window w = std::stoul(window_);
+    if (c.how == How::Asked) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = w;
+      e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+      XSendEvent(d, w, False, NoEventMask, &e);
+    } else if (c.how == How::Destroyed) {
+      XDestroyWindow(d, w);
+    } else {
+      XKillClient(d, w);
+    }
+    XCloseDisplay(d);
+    EXPECT_EQ(kuku_->wait(5s), c.status);
+    kuku_.reset();
+    EXPECT_EQ(log_text(), c.said);
+    fs::remove(log());
+  }
+}
+
+// One window, mapped once and never unmapped or replaced, at its final size.
+TEST_F(WindowEndToEnd, OneWindowIsMadeAtStart) {
+  start_x();
+  Display* d = XOpenDisplay(display_.c_str());
+  ASSERT_NE(d, nullptr);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  start_kuku({}, false);
+  ASSERT_TRUE(shot_when(question_shown));
+  int created = 0, mapped = 0, unmapped = 0, destroyed = 0, resized = 0;
+  while (XPending(d) > 0) {
+    XEvent e;
+    XNextEvent(d, &e);
+    created += e.type == CreateNotify && !e.xcreatewindow.override_redirect;
+    mapped += e.type == MapNotify && !e.xmap.override_redirect;
+    unmapped += e.type == UnmapNotify;
+    destroyed += e.type == DestroyNotify;
+    resized += e.type == ConfigureNotify && (e.xconfigure.width != 1280 || e.xconfigure.height != 800);
+  }
+  XCloseDisplay(d);
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(mapped, 1);
+  EXPECT_EQ(unmapped, 0);
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(resized, 0);
+}
+
+// A digit held for four seconds: two go into the answer field, the rest are
+// refused, but no more than the machine's sixteen wait behind the bells.
+TEST_F(WindowEndToEnd, AHeldKeyQueuesNoMoreThanTheKeyboardBuffer) {
+  start_x();
+  start_kuku();
+  ASSERT_TRUE(shot_when(question_shown));
+  run("xdotool keydown 1");
+  std::this_thread::sleep_for(4s);
+  run("xdotool keyup 1");
+  const auto released = Clock::now();
+  // Quiet again once the sixteen kept keys have been refused.
+  std::size_t bells = 0;
+  for (auto last_change = Clock::now(); Clock::now() - last_change < 1500ms;) {
+    std::this_thread::sleep_for(100ms);
+    if (const std::size_t n = bursts(audio()).size(); n != bells) {
+      bells = n;
+      last_change = Clock::now();
+    }
+  }
+  const auto ringing = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - released) - 1500ms;
+  constexpr int BELL_MS = pc98::BELL_TONE_MS + pc98::BELL_GAP_MS;
+  EXPECT_LE(bells, 4000u / BELL_MS + 16 + 1);
+  EXPECT_LE(ringing.count(), 17 * BELL_MS + 500) << "bells went on after the buffer's sixteen";
+  keys("ctrl+c");
+  EXPECT_EQ(kuku_->wait(5s), 130);
+}
+
+// Shift with the key marked 1 types 1 where the layout gives digits only
+// with Shift (AZERTY), as the key alone does, and is refused with a bell
+// where it does not (us, jp). Ctrl with a digit is refused.
+TEST_F(WindowEndToEnd, DigitsOnEachLayoutAndWithCtrl) {
+  // The fr layout's main row, unshifted, from 0 to 9.
+  const char* const FR[10] = {"agrave", "ampersand", "eacute",     "quotedbl", "apostrophe",
+                              "parenleft", "minus", "egrave", "underscore", "ccedilla"};
+  struct Case {
+    const char* layout;
+    std::string (*keys_for)(int, const char* const*);
+    bool accepted;
+  };
+  auto shifted = [](int v, const char* const* row) {
+    std::string out;
+    if (v >= 10) out += std::string("shift+") + row[v / 10] + " ";
+    return out + "shift+" + row[v % 10];
+  };
+  auto plain = [](int v, const char* const* row) {
+    std::string out;
+    if (v >= 10) out += std::string(row[v / 10]) + " ";
+    return out + row[v % 10];
+  };
+  const char* const US[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  const Case cases[] = {{"fr", shifted, true}, {"fr", plain, true}, {"us", shifted, false}, {"jp", shifted, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    start_x("1920x1200", false, c.layout);
+    start_kuku();
+    std::optional<Question> q;
+    ASSERT_TRUE(shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); }));
+    const int product = q->left * q->right;
+    const char* const* row = std::string(c.layout) == "fr" ? FR : US;
+    // xdotool types a keysym by its key; us and jp give "!" on Shift+1 and
+    // the like, so those keys are sent with Shift by name.
+    keys(std::string(c.layout) == "fr" ? c.keys_for(product, row) : c.keys_for(product, US));
+    if (c.accepted) {
+      keys("Return");
+      EXPECT_TRUE(shot_when([&](const Shot& x) {
+        return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10;
+      })) << product << " typed with the keys marked with its digits was not taken";
+    } else {
+      // A digit typed does not ring; each refused key does, once.
+      std::this_thread::sleep_for(800ms);
+      EXPECT_EQ(bursts(audio()).size(), product >= 10 ? 2u : 1u);
+    }
+    kuku_.reset();
+    xvfb_.reset();
+  }
+  // Ctrl+5: one refused key, one bell.
+  start_x();
+  start_kuku();
+  ASSERT_TRUE(shot_when(question_shown));
+  keys("ctrl+5");
+  std::this_thread::sleep_for(800ms);
+  EXPECT_EQ(bursts(audio()).size(), 1u);
+}
+
+// kuku with nothing asked for, and a display named that does not open: the
+// drill in the terminal it was started from, at once. With --window, one
+// sentence and status 2.
+TEST(WindowWithoutDisplay, AutomaticChoiceRunsInTheTerminal) {
+  for (const char* env : {"DISPLAY=:4242 WAYLAND_DISPLAY=", "DISPLAY= WAYLAND_DISPLAY=bogus"}) {
+    SCOPED_TRACE(env);
+    const auto start = Clock::now();
+    e2e::TmuxPane pane(80, 25, std::string("env ") + env + " " KUKU_BINARY);
+    EXPECT_TRUE(pane.wait_for([](const e2e::Grid& g) { return g.contains("Ｆ１：終了"); }, 2s))
+        << "no drill in the terminal within 2 s";
+    EXPECT_LT(Clock::now() - start, 3s);
+  }
+}
+
+TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"-u DISPLAY -u WAYLAND_DISPLAY", "kuku: there is no display to open a window on"},
+      {"-u WAYLAND_DISPLAY DISPLAY=:4242", "kuku: cannot open the display DISPLAY=:4242; try --terminal\n"},
+      {"-u DISPLAY WAYLAND_DISPLAY=bogus", "kuku: cannot open the display WAYLAND_DISPLAY=bogus; try --terminal\n"},
+  };
+  for (const auto& [env, said] : cases) {
+    const std::string out = run(std::string("env ") + env + " " KUKU_BINARY " --window 2>&1; echo \"status $?\"", 5);
+    EXPECT_EQ(out.rfind(said, 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << "one line, then the status: " << out;
+    EXPECT_NE(out.find("status 2"), std::string::npos) << out;
+  }
 }
 
 }  // namespace
