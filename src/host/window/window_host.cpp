@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "frontend.h"
 #include "host/system_clock.h"
@@ -63,7 +64,8 @@ bool is_break_key(const SDL_KeyboardEvent& k) {
 
 // Copies the frame into `out` at viewport `v`, each machine pixel a square of
 // v.scale pixels, clipped to the surface, and paints the bars around it black.
-void draw_scaled(const std::uint32_t* frame, SDL_Surface& out, const Viewport& v) {
+// Each machine row is widened once into `wide` and copied to its rows.
+void draw_scaled(const std::uint32_t* frame, SDL_Surface& out, const Viewport& v, std::vector<std::uint32_t>& wide) {
   const int x0 = std::max(0, v.x), x1 = std::min(out.w, v.x + v.width);
   const int y0 = std::max(0, v.y), y1 = std::min(out.h, v.y + v.height);
   const SDL_Rect bars[4] = {{0, 0, out.w, y0}, {0, y1, out.w, out.h - y1}, {0, y0, x0, y1 - y0},
@@ -71,24 +73,19 @@ void draw_scaled(const std::uint32_t* frame, SDL_Surface& out, const Viewport& v
   for (const SDL_Rect& r : bars) {
     if (r.w > 0 && r.h > 0) SDL_FillRect(&out, &r, 0);
   }
+  wide.resize(static_cast<std::size_t>(v.width));
   auto* base = static_cast<std::uint8_t*>(out.pixels);
   const auto row_bytes = static_cast<std::size_t>(x1 - x0) * 4;
+  const std::uint32_t* shown = wide.data() + (x0 - v.x);
   for (int y = y0; y < y1;) {
     const int sy = (y - v.y) / v.scale;
     const std::uint32_t* in = frame + static_cast<std::ptrdiff_t>(sy) * pc98::GRAPHICS_WIDTH;
-    auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * out.pitch);
-    for (int x = x0; x < x1;) {
-      const int sx = (x - v.x) / v.scale;
-      const int end = std::min(x1, v.x + (sx + 1) * v.scale);
-      std::fill(row + x, row + end, in[sx]);
-      x = end;
+    std::uint32_t* w = wide.data();
+    for (int sx = 0; sx < pc98::GRAPHICS_WIDTH; ++sx) {
+      for (int k = 0; k < v.scale; ++k) *w++ = in[sx];
     }
-    // The other rows of this machine row are the same.
     const int next = std::min(y1, v.y + (sy + 1) * v.scale);
-    for (int r = y + 1; r < next; ++r) {
-      std::memcpy(base + static_cast<std::ptrdiff_t>(r) * out.pitch + x0 * 4, row + x0, row_bytes);
-    }
-    y = next;
+    for (; y < next; ++y) std::memcpy(base + static_cast<std::ptrdiff_t>(y) * out.pitch + x0 * 4, shown, row_bytes);
   }
 }
 
@@ -194,7 +191,7 @@ void WindowHost::show() {
   const Viewport v = fit(out->w, out->h);
   if (out->format->format == SDL_PIXELFORMAT_RGB888) {
     if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-    draw_scaled(frame_.data(), *out, v);
+    draw_scaled(frame_.data(), *out, v, wide_row_);
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   } else {
     SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));

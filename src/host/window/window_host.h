@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/window/beeper.h"
 #include "pc98/host.h"
@@ -91,6 +92,7 @@ class WindowHost : public pc98::Host {
   std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> frame_surface_;
   int scale_ = 1;
   view::PixelFrame frame_;
+  std::vector<std::uint32_t> wide_row_;  // one machine row at the window's scale
   pc98::KeyBuffer typed_;
   std::optional<bool> digits_need_shift_;  // asked of the layout when first needed
   // Full screen of our own where no window manager would make one.
