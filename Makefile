@@ -3,14 +3,16 @@
 #   make test   build and run every test: the suite, the suite again under
 #               AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #               fuzzers for a bounded time
-# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=..., make clean.
+# Also: make web (the page, in build-web/site/), make serve (it on
+# http://127.0.0.1:8000), make bench, make fuzz FUZZ_SECONDS=N,
+# make install PREFIX=..., make clean.
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build setup install bench fuzz clean test-suite test-sanitize test-fuzz
+.PHONY: run test build setup install bench fuzz clean test-suite test-sanitize test-fuzz web serve
 
 setup:
 	@bash scripts/setup.sh
@@ -26,7 +28,7 @@ run: build
 
 test: test-suite test-sanitize test-fuzz
 
-test-suite: build
+test-suite: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: setup
@@ -50,8 +52,22 @@ bench: build
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
 
+# The page, built by emscripten from the same sources, with the text font the
+# native build makes for it. emscripten's JavaScript optimiser finds its
+# modules through NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: build
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DKUKU_WEB_FONT=$(CURDIR)/$(BUILD)/src/tools/drill_text_font.cpp >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# Loopback only: the page is for this machine's browser until it is put on a
+# web host.
+serve: web
+	@node scripts/serve_site.mjs build-web/site 127.0.0.1 8000
+
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz
+	@rm -rf build build-ci build-sanitize build-fuzz build-web
