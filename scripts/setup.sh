@@ -33,20 +33,32 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# npm comes with some builds of node; Debian's own is a package of its own.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
 fi
 
-echo "kuku setup: installing ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null; then
-    sudo=(sudo)
-  else
-    echo "kuku setup: these packages are missing and I am not root: ${missing[*]}" >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "kuku setup: installing ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then
+      sudo=(sudo)
+    else
+      echo "kuku setup: these packages are missing and I am not root: ${missing[*]}" >&2
+      exit 1
+    fi
   fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The web page's tests: the npm packages pinned by their lockfile, in the
+# project's own folder, installed again only when the lockfile changes.
+web_tests="$here/../tests/web"
+if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.kuku-installed-lock.json"; then
+  echo "kuku setup: installing the web tests' npm packages"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error &&
+   cp package-lock.json node_modules/.kuku-installed-lock.json)
+fi

@@ -79,7 +79,7 @@ export function recorder() {
         if (!ink && blue === 0) ++black;
       }
     }
-    record.frames.push({cells, blank: black === cells.length});
+    record.frames.push({cells, blank: black === cells.length, t: performance.now()});
   };
   const Base = window.AudioContext;
   if (Base) {
@@ -96,7 +96,7 @@ export function recorder() {
 
 // One frame's cells, read by column and row counted from 1.
 export class Screen {
-  constructor(frame) { this.cells = frame.cells; this.blank = frame.blank; }
+  constructor(frame) { this.cells = frame.cells; this.blank = frame.blank; this.t = frame.t; }
   at(column, row) { return this.cells[(row - 1) * 80 + column - 1]; }
   ink(column, row) { return 'YRWk'.includes(this.at(column, row)); }
   // The colour of a glyph drawn at column, or null when that glyph is not there.

@@ -69,6 +69,16 @@ const mainRow = (drill) => (d) => drill.press(d === 'Enter' ? 'Enter' : `Digit${
 const keypad = (drill) => (d) => drill.tap(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
 const tapped = (drill) => (d) => drill.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
 
+// A wrong answer: the equation black through both bells, each of which the
+// program waits out, then red.
+async function checkWrongAnswer(drill, wrong) {
+  const {screen: red, passed} = await drill.waitFor('the wrong answer in red', (s) => s.question()?.colour === 'R');
+  const black = passed.find((s) => s.question()?.colour === 'k');
+  assert.ok(black, 'the equation goes black before it turns red');
+  assert.equal(red.answer().value, wrong);
+  assert.ok(red.t - black.t >= 2 * (200 + 50) - 5, `two bells' time in black, got ${red.t - black.t} ms`);
+}
+
 const openQuestion = (s) => { const q = s.question(); return q && q.open && q.colour === 'Y' && s.labelsShown(); };
 
 // A whole drill: a right answer, a wrong one with its flash and two beeps,
@@ -90,9 +100,7 @@ async function playSession(drill, digits) {
   const beepsBefore = await drill.beeps();
   const wrong = (q.left * q.right + 1) % 100;
   await drill.answer(wrong, digits);
-  const {screen: red, passed} = await drill.waitFor('the wrong answer in red', (s) => s.question()?.colour === 'R');
-  assert.ok(passed.some((s) => s.question()?.colour === 'k'), 'the equation goes black before it turns red');
-  assert.equal(red.answer().value, wrong);
+  await checkWrongAnswer(drill, wrong);
   assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
 
   await drill.answer(q.left * q.right, keypad(drill));
@@ -203,6 +211,24 @@ test('keys typed while the page loads are kept; the browser keeps its own shortc
       return [e.defaultPrevented, f1.defaultPrevented];
     });
     assert.deepEqual(prevented, [false, true]);
+  });
+});
+
+test('the mute switch silences the beep and is remembered', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await drill.waitFor('the first question', openQuestion);
+    await drill.page.locator('#mute').click();
+    assert.equal(await drill.page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    await drill.page.reload();
+    drill.seen = 0;
+    const {screen} = await drill.waitFor('the first question again', openQuestion);
+    assert.equal(await drill.page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    const q = screen.question();
+    const wrong = (q.left * q.right + 1) % 100;
+    await drill.answer(wrong, mainRow(drill));
+    await checkWrongAnswer(drill, wrong);
+    assert.equal(await drill.beeps(), 0, 'no beep while muted');
   });
 });
 

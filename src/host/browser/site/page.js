@@ -17,14 +17,12 @@ const kuku_page = (() => {
   let startAgain = null; // ends the wait after a drill, while the button shows
   let audio = null;
 
-  const page = {frames: 0, lastFrameAt: 0, lastKeyAt: 0};
+  const page = {};
 
   // --- the screen ---------------------------------------------------------
 
   page.present = (pixels, width, height) => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    page.frames += 1;
-    page.lastFrameAt = performance.now();
   };
 
   // The largest whole number of device pixels per machine pixel that fits,
@@ -75,10 +73,9 @@ const kuku_page = (() => {
 
   window.addEventListener('keydown', (e) => {
     if (e.isComposing) return;
-    startAudio();
     if (isDrillKey(e)) e.preventDefault();
-    page.lastKeyAt = e.timeStamp;
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
+    startAudio();
   });
 
   // The touch keypad: each button sends the key its data-key names, as soon
@@ -86,10 +83,9 @@ const kuku_page = (() => {
   for (const button of document.querySelectorAll('#keys button')) {
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
-      startAudio();
       button.classList.add('down');
-      page.lastKeyAt = e.timeStamp;
       send(button.dataset.key, '', false, false, false);
+      startAudio();
     });
     for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
       button.addEventListener(end, () => { button.classList.remove('down'); startAudio(); });
@@ -125,6 +121,12 @@ const kuku_page = (() => {
   // Browsers let a page sound only after a key or a tap: the audio starts on
   // the first one, and until then the bell waits its time in silence.
   function startAudio() {
+    // Once the page has been touched it may sound; making the audio's
+    // context takes tens of milliseconds the first time, so it waits until
+    // the key has been shown.
+    setTimeout(startAudioNow, 0);
+  }
+  function startAudioNow() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {
       try { audio = new Context(); } catch { audio = null; }
