@@ -2,10 +2,15 @@
 // taps on the touch keypad, read off the canvas's pixels, at a phone's, a
 // tablet's and a laptop's viewport; and the page opened again with no network.
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {test} from 'node:test';
 
 import {VIEWPORTS, withBrowser} from './browser.mjs';
 import {recorder, Screen} from './drill_screen.mjs';
+import {readPng} from './png.mjs';
 
 const WAIT_MS = 15000;
 
@@ -229,6 +234,44 @@ test('the mute switch silences the beep and is remembered', async () => {
     await drill.answer(wrong, mainRow(drill));
     await checkWrongAnswer(drill, wrong);
     assert.equal(await drill.beeps(), 0, 'no beep while muted');
+  });
+});
+
+// The screenshot tool draws with the window's compositor and the whole font.
+const SCREENSHOT = process.env.KUKU_SCREENSHOT;
+test('the page draws the labels, the box and its wedges as the window does, pixel for pixel',
+     {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
+  let window;
+  try {
+    execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
+    window = readPng(join(dir, 'start.png'));
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await drill.waitFor('the first question', openQuestion);
+    // Below the big glyphs (text rows 22-25) nothing depends on the question.
+    const top = 21 * 16;
+    const page = await drill.page.evaluate((y0) => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, y0, c.width, c.height - y0).data;
+      const rows = [];
+      for (let y = 0; y < c.height - y0; ++y) {
+        const row = [];
+        for (let x = 0; x < c.width; ++x) {
+          const i = (y * c.width + x) * 4;
+          row.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+        }
+        rows.push(row);
+      }
+      return rows;
+    }, top);
+    for (let y = 0; y < page.length; ++y) {
+      const x = page[y].findIndex((p, i) => p !== window[top + y][i]);
+      assert.equal(x, -1, `first different pixel at ${x}, ${top + y}`);
+    }
   });
 });
 
