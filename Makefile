@@ -46,11 +46,12 @@ fuzz: setup
 	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
 	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
 
-bench: build
+bench: build web
 	@./$(BUILD)/bench/drill_bench
 	@bash bench/window/run.sh $(BUILD)
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
+	@node bench/web/page_bench.mjs
 
 # The page, built by emscripten from the same sources, with the text font the
 # native build makes for it. emscripten's JavaScript optimiser finds its
