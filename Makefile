@@ -3,14 +3,15 @@
 #   make test   build and run every test: the suite, the suite again under
 #               AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #               fuzzers for a bounded time
-# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=..., make clean.
+# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=..., make deb,
+# make clean.
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build setup install bench fuzz clean test-suite test-sanitize test-fuzz
+.PHONY: run test build setup install bench fuzz clean test-suite test-sanitize test-fuzz deb
 
 setup:
 	@bash scripts/setup.sh
@@ -53,5 +54,9 @@ bench: build
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package kuku_<version>_<arch>.deb, in build-deb/.
+deb: setup
+	@bash scripts/deb.sh $(JOBS)
+
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz
+	@rm -rf build build-ci build-sanitize build-fuzz build-deb
