@@ -30,8 +30,11 @@ for debris in "$root"/obj-* "$root"/debian/kuku "$root"/debian/tmp "$root"/debia
   [ -e "$debris" ] && fail "the package build left $debris in the source tree"
 done
 
-# No error and no warning (information tags are shown, not failed on).
-tags=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || fail "lintian reports errors or warnings"
+# No error and no warning, on the package and on what comes with it in the
+# .changes (the -dbgsym package, the .buildinfo); information tags are shown,
+# not failed on.
+tags=$(lintian --fail-on error,warning --display-info "${deb%.deb}.changes" 2>&1) ||
+  fail "lintian reports errors or warnings"
 grep -v 'running with root privileges' <<<"$tags" || true
 
 # Exactly the expected files, and no directory that holds none of them.
