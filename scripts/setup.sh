@@ -3,31 +3,17 @@
 # kuku need, and only those that are missing. Says what it installs.
 set -euo pipefail
 
-# The build, its tests and benchmarks, clang with its sanitizer and libFuzzer
-# runtimes for the fuzzers, the terminal front end (with the tmux-256color
-# terminfo entry) and tmux for its end-to-end tests.
-packages=(
-  cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
-  libncurses-dev ncurses-term
-  tmux
-)
-# Front ends and tests added later list theirs in scripts/packages.d/*.txt,
-# one package a line.
+# One package a line in scripts/packages.d/*.txt, each list beside what needs it.
+packages=()
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -d "$here/packages.d" ]; then
-  for list in "$here"/packages.d/*.txt; do
-    [ -e "$list" ] || continue
-    while read -r p _; do
-      case "$p" in ''|'#'*) ;; *) packages+=("$p") ;; esac
-    done <"$list"
-  done
-fi
+for list in "$here"/packages.d/*.txt; do
+  while read -r p _; do
+    case "$p" in ''|'#'*) ;; *) packages+=("$p") ;; esac
+  done <"$list"
+done
 
 missing=()
 for p in "${packages[@]}"; do
-  case "$p" in '#'*) continue ;; esac
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
