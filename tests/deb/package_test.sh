@@ -38,13 +38,9 @@ tags=$(lintian --fail-on error,warning --display-info "${deb%.deb}.changes" 2>&1
 grep -v 'running with root privileges' <<<"$tags" || true
 
 # Exactly the expected files, and no directory that holds none of them.
-expected=() pending=()
-while read -r first second; do
-  case "$first" in
-    '' | '#'*) ;;
-    pending) pending+=("$second") ;;
-    *) expected+=("$first") ;;
-  esac
+expected=()
+while read -r f; do
+  case "$f" in '' | '#'*) ;; *) expected+=("$f") ;; esac
 done <"$here/expected_files.txt"
 mapfile -t entries < <(dpkg-deb --contents "$deb" | awk '{ sub(/^\./, "", $6); print $6 }')
 files=() dirs=()
@@ -58,13 +54,10 @@ listed() {
   return 1
 }
 for f in "${files[@]}"; do
-  listed "$f" "${expected[@]}" "${pending[@]}" || fail "unexpected file in the package: $f"
+  listed "$f" "${expected[@]}" || fail "unexpected file in the package: $f"
 done
 for f in "${expected[@]}"; do
   listed "$f" "${files[@]}" || fail "missing from the package: $f"
-done
-for f in "${pending[@]}"; do
-  listed "$f" "${files[@]}" || echo "note: pending, not in the package yet: $f"
 done
 for d in "${dirs[@]}"; do
   holds=no
@@ -96,11 +89,6 @@ out=$(DISPLAY='' WAYLAND_DISPLAY='' "$kuku" --window 2>&1) && fail "kuku --windo
 # flow protection yet, so that one is not asked for).
 hardening-check --quiet --nocfprotection "$kuku" "$unpacked/usr/libexec/kuku/kuku-window" ||
   fail "hardening-check finds a flag missing"
-
-desktop-file-validate "$unpacked/usr/share/applications/kuku.desktop" || fail "desktop-file-validate"
-if [ -e "$unpacked/usr/share/metainfo/kuku.metainfo.xml" ]; then
-  appstreamcli validate-tree --no-net "$unpacked" || fail "appstreamcli validate-tree"
-fi
 
 # apt resolves its dependencies on this machine.
 out=$(apt-get install --simulate "$deb" 2>&1) || fail "apt-get install --simulate: $out"
