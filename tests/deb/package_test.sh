@@ -18,6 +18,9 @@ fail() {
 unset MAKEFLAGS MFLAGS MAKELEVEL
 make -C "$root" deb JOBS="$jobs"
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 arch=$(dpkg --print-architecture)
 deb=$root/build-deb/kuku_${version}_${arch}.deb
 for f in "$deb" "${deb%.deb}.changes" "${deb%.deb}.buildinfo"; do
@@ -33,7 +36,8 @@ done
 # No error and no warning, on the package and on what comes with it in the
 # .changes (the -dbgsym package, the .buildinfo); information tags are shown,
 # not failed on.
-tags=$(lintian --fail-on error,warning --display-info "${deb%.deb}.changes" 2>&1) ||
+# lintian leaves its ELF index files in TMPDIR: it gets a folder of the test's.
+tags=$(TMPDIR=$work lintian --fail-on error,warning --display-info "${deb%.deb}.changes" 2>&1) ||
   fail "lintian reports errors or warnings"
 grep -v 'running with root privileges' <<<"$tags" || true
 
@@ -74,8 +78,7 @@ done
 [[ "$depends" != *xfonts-shinonome* ]] || fail "Depends names the font: $depends"
 
 # Unpacked anywhere, kuku runs and finds its window program beside it.
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
+unpacked=$work/unpacked
 dpkg-deb -x "$deb" "$unpacked"
 kuku=$unpacked/usr/bin/kuku
 out=$("$kuku" --version) || fail "kuku --version exits with $?"
