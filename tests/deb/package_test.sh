@@ -30,13 +30,12 @@ done
 # The package was built from a copy: nothing of its build is in the tree.
 for debris in "$root"/obj-* "$root"/debian/kuku "$root"/debian/tmp "$root"/debian/.debhelper \
               "$root"/debian/files "$root"/debian/*.substvars "$root"/debian/debhelper-build-stamp; do
-  [ -e "$debris" ] && fail "the package build left $debris in the source tree"
+  if [ -e "$debris" ]; then fail "the package build left $debris in the source tree"; fi
 done
 
 # No error and no warning, on the package and on what comes with it in the
 # .changes (the -dbgsym package, the .buildinfo); information tags are shown,
-# not failed on.
-# lintian leaves its ELF index files in TMPDIR: it gets a folder of the test's.
+# not failed on. lintian leaves index files in TMPDIR, so it gets the test's.
 tags=$(TMPDIR=$work lintian --fail-on error,warning --display-info "${deb%.deb}.changes" 2>&1) ||
   fail "lintian reports errors or warnings"
 grep -v 'running with root privileges' <<<"$tags" || true
