@@ -164,6 +164,19 @@ async function checkLayout(page) {
   }
 }
 
+// The page refits when it next lays itself out: a check passes within a while.
+async function eventually(check) {
+  const deadline = Date.now() + 3000;
+  for (;;) {
+    try {
+      return await check();
+    } catch (e) {
+      if (!(e instanceof assert.AssertionError) || Date.now() > deadline) throw e;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+}
+
 test('a whole session by keyboard at a laptop viewport, then start again with Enter', async () => {
   await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
     const drill = await Drill.open(context, url, 'keys');
@@ -183,8 +196,7 @@ for (const name of ['phone', 'tablet']) {
       // Turned on its side the screen fits again.
       const {width, height} = VIEWPORTS[name].viewport;
       await drill.page.setViewportSize({width: height, height: width});
-      await drill.page.waitForTimeout(100);
-      await checkLayout(drill.page);
+      await eventually(() => checkLayout(drill.page));
     });
   });
 }

@@ -1,6 +1,6 @@
 # Writes the service worker from its template, its cache named by a hash of
 # the files it caches.
-set(files index.html page.js kuku.js kuku.wasm manifest.webmanifest icon.svg)
+set(files index.html page.js kuku.js kuku.wasm manifest.webmanifest icon-192.png icon-512.png)
 set(all "")
 foreach(f ${files})
   file(SHA256 ${SITE}/${f} h)
