@@ -59,6 +59,7 @@ bench: build web
 # modules through NODE_PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 web: build
+	@cmake --build $(BUILD) -j $(JOBS) --target kuku_web_inputs
 	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DKUKU_WEB_INPUTS=$(CURDIR)/$(BUILD)/src/tools/web >/dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
