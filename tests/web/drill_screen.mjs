@@ -98,6 +98,8 @@ export function recorder() {
 export class Screen {
   constructor(frame) { this.cells = frame.cells; this.blank = frame.blank; this.t = frame.t; }
   at(column, row) { return this.cells[(row - 1) * 80 + column - 1]; }
+  // The cells as text, a line a row, for a failure's message.
+  dump() { return this.cells.match(/.{80}/g).join('\n'); }
   ink(column, row) { return 'YRWk'.includes(this.at(column, row)); }
   // The colour of a glyph drawn at column, or null when that glyph is not there.
   glyphColour(glyph, column, top = LAYOUT.top) {

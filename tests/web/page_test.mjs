@@ -80,9 +80,12 @@ async function checkWrongAnswer(drill, wrong) {
   const {screen: red, passed} = await drill.waitFor('the wrong answer in red', (s) => s.question()?.colour === 'R');
   const black = passed.find((s) => s.question()?.colour === 'k');
   assert.ok(black, 'the equation goes black before it turns red');
-  assert.equal(red.answer().value, wrong);
+  assert.equal(red.answer()?.value, wrong, `the red frame:\n${red.dump()}`);
   assert.ok(red.t - black.t >= 2 * (200 + 50) - 5, `two bells' time in black, got ${red.t - black.t} ms`);
 }
+
+// A wrong answer the big digits can show (0-81).
+const wrongAnswer = (q) => (q.left * q.right === 0 ? 1 : q.left * q.right - 1);
 
 const openQuestion = (s) => { const q = s.question(); return q && q.open && q.colour === 'Y' && s.labelsShown(); };
 
@@ -103,7 +106,7 @@ async function playSession(drill, digits) {
   assert.notDeepEqual([q.left, q.right], [previous.left, previous.right], 'a new pair after a right answer');
 
   const beepsBefore = await drill.beeps();
-  const wrong = (q.left * q.right + 1) % 100;
+  const wrong = wrongAnswer(q);
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
   assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
@@ -242,7 +245,7 @@ test('the mute switch silences the beep and is remembered', async () => {
     const {screen} = await drill.waitFor('the first question again', openQuestion);
     assert.equal(await drill.page.locator('#mute').getAttribute('aria-pressed'), 'true');
     const q = screen.question();
-    const wrong = (q.left * q.right + 1) % 100;
+    const wrong = wrongAnswer(q);
     await drill.answer(wrong, mainRow(drill));
     await checkWrongAnswer(drill, wrong);
     assert.equal(await drill.beeps(), 0, 'no beep while muted');
