@@ -20,6 +20,7 @@ std::string usage_text() {
 
 Options parse_options(int argc, const char* const* argv) {
   Options o;
+  bool terminal = false, window = false, window_setting = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -27,10 +28,13 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (arg == "--version") {
       o.version = true;
     } else if (arg == "--terminal") {
+      terminal = true;
       o.front_end = FrontEnd::Terminal;
     } else if (arg == "--window") {
+      window = true;
       o.front_end = FrontEnd::Window;
     } else if (arg == "--mute") {
+      window_setting = true;
       o.mute = true;
     } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
       std::string_view value;
@@ -49,11 +53,18 @@ Options parse_options(int argc, const char* const* argv) {
         o.error = "--scale takes a whole number from 1 to 8, not \"" + std::string(value) + "\"";
         return o;
       }
+      window_setting = true;
       o.scale = n;
     } else {
       o.error = "unknown option \"" + std::string(arg) + "\"";
       return o;
     }
+  }
+  // Whichever came last would silently win otherwise.
+  if (terminal && window) {
+    o.error = "--terminal and --window exclude each other";
+  } else if (terminal && window_setting) {
+    o.error = "--scale and --mute are for the window; the terminal has neither";
   }
   return o;
 }
