@@ -20,6 +20,7 @@ namespace {
 void drill_program(pc98::Host& host) {
   pc98::Machine machine(host);
   drill::run_program(machine);
+  host.program_ended(machine.screen());
 }
 
 // A window when one is asked for, or when a display is there and nothing
