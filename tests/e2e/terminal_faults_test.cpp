@@ -68,7 +68,9 @@ class TerminalFaults : public e2e::TerminalE2E {
 TEST_F(TerminalFaults, GivesTheTerminalBackWhenASignalEndsIt) {
   for (const int signo : {SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1}) {
     SCOPED_TRACE(strsignal(signo));
-    start_kuku();
+    // In the sanitizer build, AddressSanitizer would take a fault itself,
+    // report it and end with its own status.
+    start_kuku("ASAN_OPTIONS=handle_segv=0 ");
     question_with_a_digit();
     const int kuku = kuku_pid();
     ASSERT_NE(kuku, 0);

@@ -5,6 +5,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,9 @@ volatile sig_atomic_t terminal_taken = 0;  // restore_bytes and shell_termios ap
 termios shell_termios;
 struct sigaction fatal_saved[NSIG];
 bool fatal_installed[NSIG];
+// A stack of its own for the handler, so that a stack overflow's fault still
+// gives the terminal back.
+alignas(16) char fatal_stack[64 * 1024];
 
 extern "C" void on_signal(int signo) {
   const int saved_errno = errno;
@@ -168,8 +172,16 @@ void Session::install_fatal_handlers() {
   build_restore_bytes(LINES, restore_bytes[0]);
   restore_index = 0;
   terminal_taken = 1;
+  stack_t stack{};
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {  // keep one already there
+    stack.ss_sp = fatal_stack;
+    stack.ss_size = sizeof fatal_stack;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+  }
   struct sigaction action {};
   action.sa_handler = on_fatal_signal;
+  action.sa_flags = SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for_each_fatal_signal([&](int signo) { sigaddset(&action.sa_mask, signo); });
   for_each_fatal_signal([&](int signo) {
@@ -196,6 +208,9 @@ void Session::resized(int rows) {
 }
 
 void Session::suspend() {
+  const auto tstp = std::find(CAUGHT.begin(), CAUGHT.end(), SIGTSTP) - CAUGHT.begin();
+  // Whoever started the program has it never stop (no shell could continue it).
+  if (saved_actions_[static_cast<std::size_t>(tstp)].sa_handler == SIG_IGN) return;
   terminal_taken = 0;
   endwin();  // main screen, cursor, keypad mode as they were
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
