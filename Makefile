@@ -3,14 +3,15 @@
 #   make test   build and run every test: the suite, the suite again under
 #               AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #               fuzzers for a bounded time
-# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=..., make clean.
+# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=..., make deb,
+# make fixtures (records the start-up screen fixture anew), make clean.
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build setup install bench fuzz clean test-suite test-sanitize test-fuzz
+.PHONY: run test build setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb
 
 setup:
 	@bash scripts/setup.sh
@@ -34,15 +35,15 @@ test-sanitize: setup
 	@cmake --build build-sanitize -j $(JOBS)
 	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
-test-fuzz: setup
-	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=20 >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
-	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
-
-fuzz: setup
+# Each fuzzer for 20 seconds in the tests; make fuzz runs them for longer.
+test-fuzz: FUZZ_SECONDS = 20
+test-fuzz fuzz: setup
 	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
 	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
+
+fixtures: build
+	@./$(BUILD)/tests/kuku_record_fixtures tests/fixtures
 
 bench: build
 	@./$(BUILD)/bench/drill_bench
@@ -53,5 +54,9 @@ bench: build
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
+# The Debian package kuku_<version>_<arch>.deb, in build-deb/.
+deb: setup
+	@bash scripts/deb.sh $(JOBS)
+
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz
+	@rm -rf build build-ci build-sanitize build-fuzz build-deb

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "drill/question.h"
 #include "glyph/font.h"
 #include "host/scripted/scripted_host.h"
 #include "pc98/keycode.h"
 #include "pc98/machine.h"
-#include "pc98/sjis.h"
+#include "view/sjis.h"
 
 namespace test {
 
@@ -30,11 +31,11 @@ inline void type(host::ScriptedHost& h, std::string_view keys) {
 
 // Characters of `cells` cells from (column, row), both from 1, as UTF-8.
 inline std::string text_at(const pc98::Screen& s, int column, int row, int cells) {
-  pc98::SjisDecoder decoder;
+  view::SjisDecoder decoder;
   std::string out;
   for (int c = column - 1; c < column - 1 + cells && c < pc98::TEXT_COLUMNS; ++c) {
     const pc98::TextCell& cell = s.cell(c, row - 1);
-    if (cell.part != pc98::CellPart::Trail) pc98::append_utf8(out, decoder.decode(cell.code));
+    if (cell.part != pc98::CellPart::Trail) view::append_utf8(out, decoder.decode(cell.code));
   }
   return out;
 }
@@ -96,16 +97,18 @@ inline std::vector<pc98::KeyCode> answer_keys(int value) {
 }
 
 // Moves the fake clock on, 10 ms at a time, until the drill's next question
-// would be left x right: the tick count started at start_second and runs at
-// 100 Hz, and the clock's seconds are added to its low word.
+// would be left x right after previous, as the drill itself chooses it. The
+// drill started at the fake clock's zero, with the tick count (100 Hz) seeded
+// with start_second.
 inline void steer_to(host::ScriptedHost& h, int start_second, Pair want, Pair previous) {
   for (int step = 0; step < 100000; ++step) {
     const std::uint64_t ms = h.monotonic_ns() / 1'000'000;
     const auto ticks = static_cast<std::uint16_t>(static_cast<std::uint64_t>(start_second) + ms / 10);
-    const auto seconds = static_cast<std::uint16_t>((static_cast<std::uint64_t>(start_second) + ms / 1000) % 60);
-    const auto seed = static_cast<std::uint16_t>(ticks + seconds);
-    const Pair got{seed / 10 % 10, seed % 10};
-    if (got == want && got != previous) return;
+    drill::Question q;
+    q.prev_left = static_cast<std::uint16_t>(previous.left);
+    q.prev_right = static_cast<std::uint16_t>(previous.right);
+    drill::choose_question(q, ticks, static_cast<std::uint16_t>(h.local_time().second));
+    if (Pair{q.left, q.right} == want) return;
     h.advance_ms(10);
   }
   ADD_FAILURE() << "cannot steer to " << want.left << " x " << want.right;

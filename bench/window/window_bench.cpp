@@ -7,7 +7,7 @@
 #include "host/scripted/scripted_host.h"
 #include "host/window/window_host.h"
 #include "machine/tick_timer.h"
-#include "pc98/compositor.h"
+#include "view/compositor.h"
 #include "pc98/machine.h"
 
 namespace {
@@ -30,10 +30,10 @@ pc98::Screen first_question() {
 
 void compose_frame(benchmark::State& state) {
   const pc98::Screen screen = first_question();
-  pc98::Frame frame;
+  view::PixelFrame frame;
   std::uint64_t t = 0;
   for (auto _ : state) {
-    pc98::compose(screen, t++, frame);
+    view::compose_pixels(screen, t++, frame);
     benchmark::DoNotOptimize(frame.data());
   }
 }

@@ -239,7 +239,7 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, pc98::SjisDecoder& decoder, Palette palette) {
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::SjisDecoder& decoder, Palette palette) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
   const pc98::TextCell& cell = screen.cell(column, row);
@@ -271,7 +271,7 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, pc98::Sji
   return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
 }
 
-void compose(const pc98::Screen& screen, pc98::SjisDecoder& decoder, Palette palette, Frame& frame) {
+void compose(const pc98::Screen& screen, view::SjisDecoder& decoder, Palette palette, Frame& frame) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =

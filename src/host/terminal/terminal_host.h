@@ -12,7 +12,7 @@
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
-#include "pc98/sjis.h"
+#include "view/sjis.h"
 
 namespace host::terminal {
 
@@ -45,7 +45,7 @@ class TerminalHost : public pc98::Host {
   void take(const std::vector<Input>& inputs);
 
   Session& session_;
-  pc98::SjisDecoder sjis_;
+  view::SjisDecoder sjis_;
   Palette palette_;
   int inverse_;  // the attribute that makes a cell stand out without colours
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress

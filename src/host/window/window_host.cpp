@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "frontend.h"
+#include "host/front_end.h"
 #include "host/system_clock.h"
 #include "host/window/keys.h"
 #include "host/window/viewport.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Closing the window ends the run as Ctrl-C does: the drill broken off by
 // the user, not finished, so scripts see the one status of a break.
-constexpr int BREAK_STATUS = kuku::EXIT_BREAK;
+constexpr int BREAK_STATUS = host::EXIT_BREAK;
 
 [[noreturn]] void fail(const std::string& what) { throw WindowUnavailable(what + ": " + SDL_GetError()); }
 
@@ -60,7 +60,7 @@ std::uint64_t WindowHost::now_ms() { return monotonic_ns() / 1'000'000; }
 pc98::TimeOfDay WindowHost::local_time() { return system_local_time(); }
 
 void WindowHost::present(const pc98::Screen& screen) {
-  pc98::compose(screen, now_ms(), frame_);
+  view::compose_pixels(screen, now_ms(), frame_);
   SDL_UpdateTexture(texture_.get(), nullptr, frame_.data(), pc98::GRAPHICS_WIDTH * 4);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
@@ -102,8 +102,8 @@ pc98::KeyCode WindowHost::wait_key(const pc98::Screen& screen) {
     SDL_Event e;
     // Blinking text needs a new picture at each change; otherwise sleep until
     // something happens.
-    const bool blinking = pc98::has_blinking_text(screen);
-    const bool got = blinking ? SDL_WaitEventTimeout(&e, static_cast<int>(pc98::ms_to_blink_change(now_ms()) + 1)) != 0
+    const bool blinking = view::has_blinking_text(screen);
+    const bool got = blinking ? SDL_WaitEventTimeout(&e, static_cast<int>(view::ms_to_blink_change(now_ms()) + 1)) != 0
                               : SDL_WaitEvent(&e) != 0;
     if (!got) {
       if (blinking) present(screen);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "host/window/beeper.h"
-#include "pc98/compositor.h"
+#include "view/compositor.h"
 #include "pc98/host.h"
 
 namespace host::window {
@@ -64,7 +64,7 @@ class WindowHost : public pc98::Host {
   std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
   std::unique_ptr<SDL_Renderer, Destroy<SDL_DestroyRenderer>> renderer_;
   std::unique_ptr<SDL_Texture, Destroy<SDL_DestroyTexture>> texture_;
-  pc98::Frame frame_;
+  view::PixelFrame frame_;
   std::optional<Beeper> beeper_;  // opened after the window, closed before it
 };
 

@@ -22,7 +22,7 @@ constexpr int BLUE_8 = 4, YELLOW_8 = 3, BLACK_8 = 0;
 
 struct Fixture : testing::Test {
   std::unique_ptr<pc98::Screen> screen = std::make_unique<pc98::Screen>();
-  pc98::SjisDecoder decoder;
+  view::SjisDecoder decoder;
 
   Fixture() { screen->graphics_display = true; }
   void checkerboard() {

@@ -1,0 +1,119 @@
+#include "view/compositor.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "view/text_font.h"
+
+namespace view {
+
+using namespace pc98;
+
+namespace {
+
+// What shows for a character the font lacks: an outlined box, so that a wrong
+// byte is seen as wrong rather than as some other character.
+constexpr std::array<std::uint8_t, 16> HALF_WIDTH_BOX = {0,    0,    0x7E, 0x42, 0x42, 0x42, 0x42, 0x42,
+                                                         0x42, 0x42, 0x42, 0x42, 0x42, 0x7E, 0,    0};
+constexpr std::array<std::uint16_t, 16> FULL_WIDTH_BOX = {0,      0,      0x7FFE, 0x4002, 0x4002, 0x4002,
+                                                          0x4002, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002,
+                                                          0x4002, 0x7FFE, 0,      0};
+
+// The JIS X 0208 index (row * 94 + column, both from 0) of a Shift-JIS pair.
+std::optional<std::size_t> jis_index(std::uint16_t code) {
+  int lead = code >> 8;
+  const int trail = code & 0xFF;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    lead -= 0x40;
+  } else if (lead < 0x81 || lead > 0x9F) {
+    return std::nullopt;
+  }
+  if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return std::nullopt;
+  int row = (lead - 0x81) * 2;
+  int column;
+  if (trail >= 0x9F) {
+    row += 1;
+    column = trail - 0x9F;
+  } else {
+    column = trail - (trail > 0x7F ? 0x41 : 0x40);
+  }
+  return static_cast<std::size_t>(row * 94 + column);
+}
+
+// The font's pixel rows of one cell, eight pixels each, bit 7 leftmost.
+std::array<std::uint8_t, 16> cell_rows(const pc98::TextCell& cell) {
+  std::array<std::uint8_t, 16> rows{};
+  if (cell.part == CellPart::Single) {
+    const text_font::HalfWidthGlyph* g = cell.code < 0x100 ? &text_font::HALF_WIDTH[cell.code] : nullptr;
+    return g != nullptr && g->present ? g->rows : HALF_WIDTH_BOX;
+  }
+  const std::optional<std::size_t> index = jis_index(cell.code);
+  const std::array<std::uint16_t, 16>& wide =
+      index && text_font::FULL_WIDTH[*index].present ? text_font::FULL_WIDTH[*index].rows : FULL_WIDTH_BOX;
+  const int shift = cell.part == CellPart::Lead ? 8 : 0;
+  for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = static_cast<std::uint8_t>(wide[y] >> shift);
+  return rows;
+}
+
+bool blink_shown(std::uint64_t time_ms) { return time_ms % BLINK_CYCLE_MS < BLINK_SHOWN_MS; }
+
+void compose_cell(const pc98::TextCell& cell, bool cursor_here, bool blink_on, int column, int row, PixelFrame& frame) {
+  // A cell whose character is hidden (the attribute's shown bit clear, or
+  // blinking text in its dark phase) shows the graphics, unless the cursor
+  // stands on it.
+  const bool hidden = (cell.attr & ATTR_SHOWN) == 0 || ((cell.attr & ATTR_BLINK) != 0 && !blink_on);
+  if (hidden && !cursor_here) return;
+  std::array<std::uint8_t, 16> rows{};
+  if (!hidden) {
+    rows = cell_rows(cell);
+    if (cell.attr & ATTR_UNDERLINE) rows[15] = 0xFF;
+    if (cell.attr & ATTR_VLINE) {
+      for (auto& r : rows) r = static_cast<std::uint8_t>(r | 0x80);
+    }
+  }
+  const std::uint8_t invert = ((cell.attr & ATTR_REVERSE) != 0) != cursor_here ? 0xFF : 0x00;
+  const std::uint32_t colour = PALETTE[static_cast<std::size_t>(attribute_colour(cell.attr))];
+  for (int y = 0; y < pc98::CELL_HEIGHT; ++y) {
+    const auto bits = static_cast<std::uint8_t>(rows[static_cast<std::size_t>(y)] ^ invert);
+    if (bits == 0) continue;
+    std::uint32_t* out = frame.data() + (row * pc98::CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * pc98::CELL_WIDTH;
+    for (int x = 0; x < pc98::CELL_WIDTH; ++x) {
+      if (bits & (0x80 >> x)) out[x] = colour;
+    }
+  }
+}
+
+}  // namespace
+
+void compose_pixels(const pc98::Screen& screen, std::uint64_t time_ms, PixelFrame& frame) {
+  std::uint32_t* out = frame.data();
+  if (screen.graphics_display) {
+    for (std::size_t i = 0; i < screen.pixels.size(); ++i) out[i] = PALETTE[screen.pixels[i] & 7];
+  } else {
+    std::fill(out, out + screen.pixels.size(), PALETTE[0]);
+  }
+  if (!screen.text_display) return;
+  const bool blink_on = blink_shown(time_ms);
+  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+      const bool cursor_here =
+          screen.cursor_visible && column == screen.cursor_column && row == screen.cursor_row;
+      compose_cell(screen.cell(column, row), cursor_here, blink_on, column, row, frame);
+    }
+  }
+}
+
+bool has_blinking_text(const pc98::Screen& screen) {
+  if (!screen.text_display) return false;
+  for (const pc98::TextCell& c : screen.cells) {
+    if ((c.attr & (ATTR_SHOWN | ATTR_BLINK)) == (ATTR_SHOWN | ATTR_BLINK)) return true;
+  }
+  return false;
+}
+
+std::uint64_t ms_to_blink_change(std::uint64_t time_ms) {
+  const std::uint64_t phase = time_ms % BLINK_CYCLE_MS;
+  return phase < BLINK_SHOWN_MS ? BLINK_SHOWN_MS - phase : BLINK_CYCLE_MS - phase;
+}
+
+}  // namespace view

@@ -1,0 +1,38 @@
+// Shift-JIS cell codes to Unicode, as the machine's font shows them: the
+// Microsoft code page, with 5Ch as the yen sign.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc98/screen.h"
+
+namespace view {
+
+class SjisDecoder {
+ public:
+  SjisDecoder();
+  ~SjisDecoder();
+  SjisDecoder(const SjisDecoder&) = delete;
+  SjisDecoder& operator=(const SjisDecoder&) = delete;
+
+  // U+FFFD for codes that stand for no character.
+  char32_t decode(std::uint16_t code);
+
+ private:
+  char32_t decode_pair(std::uint16_t code);
+
+  void* iconv_;  // iconv_t, kept opaque here
+  std::vector<char32_t> cache_;
+};
+
+void append_utf8(std::string& out, char32_t c);
+
+// The text layer as UTF-8, one line per row, each cell's character once (a
+// full-width character for its two cells).
+std::string dump_characters(const pc98::Screen& screen);
+// The attribute bytes as hexadecimal, one line per row.
+std::string dump_attributes(const pc98::Screen& screen);
+
+}  // namespace view
