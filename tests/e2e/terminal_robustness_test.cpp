@@ -217,7 +217,7 @@ class TerminalRobustness : public e2e::TerminalE2E {
   }
 };
 
-TEST_F(TerminalRobustness, LosesNothingOfRandomKeysTypedAsFastAsTheDrillTakesThem) {
+TEST_F(TerminalRobustness, LosesNothingOfKeysTypedAsFastAsTheyAreTaken) {
   constexpr int KEYS = 1000, BELLS = 10;
   std::mt19937 random(20261220);
   start_kuku();

@@ -68,8 +68,8 @@ extern "C" void on_fatal_signal(int signo) {
   raise(signo);  // taken on return, where a fault also strikes again
 }
 
-// Every signal whose default action ends the process, but those the main
-// line ends on itself (through the pipe), and the real-time ones.
+// Every signal whose default action ends the process, save those the main
+// line ends on (through the pipe); the real-time ones come after them.
 constexpr int FATAL[] = {SIGQUIT, SIGILL,   SIGTRAP,   SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
                          SIGSEGV, SIGUSR2,  SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
                          SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
