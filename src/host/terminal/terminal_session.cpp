@@ -185,11 +185,12 @@ void Session::install_fatal_handlers() {
   sigemptyset(&action.sa_mask);
   for_each_fatal_signal([&](int signo) { sigaddset(&action.sa_mask, signo); });
   for_each_fatal_signal([&](int signo) {
-    struct sigaction before {};
-    sigaction(signo, nullptr, &before);
+    fatal_installed[signo] = sigaction(signo, &action, &fatal_saved[signo]) == 0;
     // A signal the user's shell has us ignore (nohup) stays ignored.
-    fatal_installed[signo] = before.sa_handler != SIG_IGN;
-    if (fatal_installed[signo]) sigaction(signo, &action, &fatal_saved[signo]);
+    if (fatal_installed[signo] && fatal_saved[signo].sa_handler == SIG_IGN) {
+      sigaction(signo, &fatal_saved[signo], nullptr);
+      fatal_installed[signo] = false;
+    }
   });
 }
 
