@@ -42,9 +42,6 @@ const kuku_page = (() => {
 
   // --- keys ----------------------------------------------------------------
 
-  const MODIFIERS = new Set(['ShiftLeft', 'ShiftRight', 'ControlLeft', 'ControlRight', 'AltLeft', 'AltRight',
-                             'MetaLeft', 'MetaRight', 'OSLeft', 'OSRight', 'CapsLock', 'NumLock', 'ScrollLock', 'Fn']);
-
   function send(code, key, shift, capsLock, command) {
     if (startAgain) {
       if (code === 'Enter' || code === 'NumpadEnter') again.click();
@@ -63,12 +60,12 @@ const kuku_page = (() => {
     }
   }
 
-  // The page keeps the browser's own keys: its shortcuts, Tab to move between
-  // the buttons, F2-F12 (reload, full screen, the developer's tools). Every
-  // other key is the drill's, so F1 opens no help and Backspace never leaves.
+  // The page keeps the browser's own keys: its shortcuts (Ctrl, Alt and Meta,
+  // alone or with a key), Tab to move between the buttons, F2-F12 (reload,
+  // full screen, the developer's tools). Every other key is the drill's, so
+  // F1 opens no help and Backspace never leaves the page.
   function isDrillKey(e) {
-    return !(e.ctrlKey || e.altKey || e.metaKey) && e.code !== 'Tab' && !/^F([2-9]|1[0-2])$/.test(e.code) &&
-           !MODIFIERS.has(e.code);
+    return !(e.ctrlKey || e.altKey || e.metaKey) && e.code !== 'Tab' && !/^F([2-9]|1[0-2])$/.test(e.code);
   }
 
   window.addEventListener('keydown', (e) => {
