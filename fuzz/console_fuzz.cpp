@@ -1,9 +1,12 @@
 // Any bytes through the console: nothing may crash, the cursor and every
-// write stay inside the text layer, and no cell is left holding half of a
-// full-width character.
+// write stay inside the text layer, no cell is left holding half of a
+// full-width character, and writing the bytes in chunks (the fast path for
+// runs of plain text) leaves the same screen as putting them one by one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "host/scripted/scripted_host.h"
 #include "pc98/machine.h"
@@ -29,23 +32,47 @@ void check(const pc98::Screen& s) {
   }
 }
 
+struct Rig {
+  host::ScriptedHost host;
+  pc98::Machine m{host};
+  Rig(std::uint8_t cursor) {
+    host.keep_bell_screens(false);
+    m.graphics().select_mode(pc98::MODE_640X400_8_COLOURS);
+    m.console().move_cursor(cursor % 80, cursor / 80 % 25);
+  }
+};
+
+bool same(const pc98::Screen& a, const pc98::Screen& b) {
+  return a.cells == b.cells && a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row &&
+         a.text_lines == b.text_lines && a.function_keys_shown == b.function_keys_shown;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  host::ScriptedHost host;
-  host.keep_bell_screens(false);
-  pc98::Machine m(host);
-  m.graphics().select_mode(pc98::MODE_640X400_8_COLOURS);
-  // The first byte, when there is one, places the cursor; the rest is the stream.
-  if (size > 0) {
-    m.console().move_cursor(data[0] % 80, data[0] / 80 % 25);
-    ++data;
-    --size;
-  }
+  // The first byte places the cursor, the second picks the chunk lengths; the rest is the stream.
+  if (size < 2) return 0;
+  const std::uint8_t cursor = data[0];
+  const std::uint8_t chunking = data[1];
+  data += 2;
+  size -= 2;
+
+  Rig by_byte(cursor);
   for (std::size_t i = 0; i < size; ++i) {
-    m.console().put(data[i]);
-    if (i % 64 == 63) check(m.screen());
+    by_byte.m.console().put(data[i]);
+    if (i % 64 == 63) check(by_byte.m.screen());
   }
-  check(m.screen());
+  check(by_byte.m.screen());
+
+  Rig in_chunks(cursor);
+  const char* text = reinterpret_cast<const char*>(data);
+  std::size_t at = 0;
+  for (std::size_t n = 1; at < size; n = n * 5 + chunking) {
+    const std::size_t length = std::min<std::size_t>(size - at, n % 97 + 1);
+    in_chunks.m.console().write(std::string_view(text + at, length));
+    at += length;
+  }
+  if (!same(by_byte.m.screen(), in_chunks.m.screen())) std::abort();
+  if (by_byte.host.bell_count() != in_chunks.host.bell_count()) std::abort();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drill/question.h"
 #include "glyph/font.h"
 #include "host/scripted/scripted_host.h"
 #include "pc98/keycode.h"
@@ -96,16 +97,18 @@ inline std::vector<pc98::KeyCode> answer_keys(int value) {
 }
 
 // Moves the fake clock on, 10 ms at a time, until the drill's next question
-// would be left x right: the tick count started at start_second and runs at
-// 100 Hz, and the clock's seconds are added to its low word.
+// would be left x right after previous, as the drill itself chooses it. The
+// drill started at the fake clock's zero, with the tick count (100 Hz) seeded
+// with start_second.
 inline void steer_to(host::ScriptedHost& h, int start_second, Pair want, Pair previous) {
   for (int step = 0; step < 100000; ++step) {
     const std::uint64_t ms = h.monotonic_ns() / 1'000'000;
     const auto ticks = static_cast<std::uint16_t>(static_cast<std::uint64_t>(start_second) + ms / 10);
-    const auto seconds = static_cast<std::uint16_t>((static_cast<std::uint64_t>(start_second) + ms / 1000) % 60);
-    const auto seed = static_cast<std::uint16_t>(ticks + seconds);
-    const Pair got{seed / 10 % 10, seed % 10};
-    if (got == want && got != previous) return;
+    drill::Question q;
+    q.prev_left = static_cast<std::uint16_t>(previous.left);
+    q.prev_right = static_cast<std::uint16_t>(previous.right);
+    drill::choose_question(q, ticks, static_cast<std::uint16_t>(h.local_time().second));
+    if (Pair{q.left, q.right} == want) return;
     h.advance_ms(10);
   }
   ADD_FAILURE() << "cannot steer to " << want.left << " x " << want.right;

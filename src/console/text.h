@@ -11,9 +11,10 @@
 
 namespace console {
 
-// Formatted console output: "%s" and "%d" are the
-// only conversions (counts are passed widened, so they show unsigned); any
-// other byte is written as it stands.
+// Console output. print_text writes the text up to a zero byte, as it
+// stands; print_format knows one conversion, "%d", for its one value (counts
+// are passed widened, so they show unsigned), and writes every other byte as
+// it stands.
 void print_text(pc98::Machine& m, std::string_view text);
 void print_format(pc98::Machine& m, std::string_view format, std::int32_t value);
 

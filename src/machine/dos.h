@@ -1,20 +1,28 @@
-// The DOS and BIOS calls of the drill's console module, over the machine.
+// The DOS and BIOS calls the drill makes, over the machine's parts: the one
+// door from the drill to the machine's keyboard, console, clock and disks.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "pc98/keyboard.h"
 #include "pc98/machine.h"
 
 namespace machine {
 
 // Formatted output ends here: DOS standard output, which is the console.
-inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.dos_write(bytes); }
-inline void dos_direct_output(pc98::Machine& m, std::uint8_t byte) { m.dos_direct_output(byte); }
-inline std::uint8_t dos_read_char_no_echo(pc98::Machine& m) { return m.dos_read_char(); }
-inline void dos_flush_keyboard(pc98::Machine& m) { m.dos_flush_keyboard(); }
-inline pc98::TimeOfDay dos_get_time(pc98::Machine& m) { return m.dos_time(); }
-inline pc98::KeyCode bios_read_key(pc98::Machine& m) { return m.bios_read_key(); }
+inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.console().write(bytes); }
+// DOS character input without echo: waits for a key that gives a character.
+inline std::uint8_t dos_read_char_no_echo(pc98::Machine& m) { return m.host().wait_char(m.screen()); }
+inline void dos_flush_keyboard(pc98::Machine& m) { m.host().discard_typed_keys(); }
+inline pc98::TimeOfDay dos_get_time(pc98::Machine& m) { return m.host().local_time(); }
+// Keyboard BIOS, read key: waits for a key. Esc stands in for F1 here, since
+// many terminals and desktops keep F1 for their own help; a read of a
+// character still gets Esc's own 1Bh.
+inline pc98::KeyCode bios_read_key(pc98::Machine& m) {
+  const pc98::KeyCode k = m.host().wait_key(m.screen());
+  return k == pc98::KEY_ESC ? pc98::make_key(pc98::scan::function_key(1), 0) : k;
+}
 inline std::uint8_t disk_bios_sense(pc98::Machine& m, std::uint8_t unit) { return m.disk_sense(unit); }
 // Text attribute memory: one byte per cell, column and row from 0.
 inline void write_text_attribute(pc98::Machine& m, int column, int row, std::uint8_t attr) {

@@ -43,14 +43,9 @@ std::size_t Console::place_run(std::string_view bytes) {
     cells[n] = TextCell{b, attr, CellPart::Single};
   }
   if (n == 0) return 0;
-  const int next = column + static_cast<int>(n);
-  if (next >= TEXT_COLUMNS) {
-    screen_.cursor_column = TEXT_COLUMNS - 1;
-    wrap_pending_ = true;
-  } else {
-    // ... and one cut at the right edge its right half.
-    if (cells[n].part == CellPart::Trail) cells[n] = TextCell{0x20, cells[n].attr, CellPart::Single};
-    screen_.cursor_column = next;
+  // ... and one cut at the right edge its right half.
+  if (advance_cursor(column + static_cast<int>(n)) && cells[n].part == CellPart::Trail) {
+    cells[n] = TextCell{0x20, cells[n].attr, CellPart::Single};
   }
   return n;
 }
@@ -118,12 +113,7 @@ void Console::control(std::uint8_t byte) {
       screen_.cursor_column = std::max(0, screen_.cursor_column - 1);
       break;
     case LF:
-      wrap_pending_ = false;
-      if (screen_.cursor_row >= last_row()) {
-        scroll_up();
-      } else {
-        ++screen_.cursor_row;
-      }
+      line_feed();
       break;
     case CR:
       wrap_pending_ = false;
@@ -201,17 +191,27 @@ void Console::place(std::uint16_t code, bool wide) {
   } else {
     set_cell(column, row, TextCell{code, attribute_, CellPart::Single});
   }
-  const int next = column + (wide ? 2 : 1);
+  advance_cursor(column + (wide ? 2 : 1));
+}
+
+bool Console::advance_cursor(int next) {
   if (next >= TEXT_COLUMNS) {
+    // The cursor stays on the last column until the next character wraps it.
     screen_.cursor_column = TEXT_COLUMNS - 1;
     wrap_pending_ = true;
-  } else {
-    screen_.cursor_column = next;
+    return false;
   }
+  screen_.cursor_column = next;
+  return true;
 }
 
 void Console::next_line() {
   screen_.cursor_column = 0;
+  line_feed();
+}
+
+void Console::line_feed() {
+  wrap_pending_ = false;
   if (screen_.cursor_row >= last_row()) {
     scroll_up();
   } else {

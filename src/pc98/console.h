@@ -39,7 +39,11 @@ class Console {
   // Places the single-cell characters that start bytes, as many as fit in
   // the cursor's row; returns how many.
   std::size_t place_run(std::string_view bytes);
+  // Moves the cursor to column next, or holds a wrap at the last column when
+  // next is past it; false then.
+  bool advance_cursor(int next);
   void next_line();
+  void line_feed();
   void scroll_up();
   void release_pending_lead();
   // Overwrites a cell; the other half of a full-width character it cuts is blanked.

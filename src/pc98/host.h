@@ -1,7 +1,12 @@
 // What a front end gives the virtual machine: its keyboard, its bell and its
 // clocks. The machine calls the host only where the real one would block
 // (waiting for a key or a character, sounding the bell); the host presents the
-// screen it is handed inside those calls, so it needs no thread and no timer.
+// screen it is handed inside those calls, so it needs no thread of its own: a
+// host waits for its next input or for the bell's end however its platform
+// lets it (a poll on the terminal, the window's event queue with a timeout).
+// A host that cannot block at all (a browser page's main thread) suspends the
+// whole program inside wait_key and bell and resumes it on the next key or
+// when the beep has sounded.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +49,9 @@ class Host {
   virtual void bell(const Screen& screen) = 0;
   // Drops keys typed ahead but not yet read.
   virtual void discard_typed_keys() {}
+  // The program has returned: `screen` is what it leaves, for a display that
+  // keeps showing it afterwards.
+  virtual void program_ended(const Screen& screen) { static_cast<void>(screen); }
   // Monotonic time in nanoseconds from an arbitrary start.
   virtual std::uint64_t monotonic_ns() = 0;
   virtual TimeOfDay local_time() = 0;

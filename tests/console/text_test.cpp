@@ -161,9 +161,16 @@ TEST_F(TextTest, DriveStatusReadsTheHighNibble) {
 
 TEST_F(TextTest, ReadCharNoEchoPassesOverKeysWithoutACharacter) {
   rig.host.add_keys({0x6200, pc98::make_key(pc98::scan::SHIFT, 0), pc98::key_for_ascii('q')});
-  console::flush_keyboard(m);  // typed-ahead keys of a script stay
   EXPECT_EQ(console::read_char_no_echo(m), 'q');
   EXPECT_EQ(rig.host.keys_read(), 3u);
+}
+
+TEST_F(TextTest, FlushDropsTheKeysTypedAheadAndNotThoseTypedAfter) {
+  rig.host.type_ahead({pc98::key_for_ascii('a'), pc98::key_for_ascii('b')});
+  rig.host.add_keys({pc98::key_for_ascii('q')});
+  console::flush_keyboard(m);
+  EXPECT_EQ(console::read_char_no_echo(m), 'q');
+  EXPECT_EQ(rig.host.keys_read(), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "drill/program.h"
+#include "drill/start_up_screen.h"
 #include "support.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct StartUp : ::testing::Test {
   machine::TickTimer timer{rig.host};
   const pc98::Screen& s = rig.m.screen();
   void SetUp() override {
-    rig.host.set_time_of_day({13, 5, 47});
+    rig.host.set_time_of_day(test::START_UP_TIME);
     drill::start_up(rig.m, timer);
   }
 };
@@ -73,9 +74,9 @@ TEST_F(StartUp, WritesTheFourLabelsInTheirColours) {
 }
 
 TEST_F(StartUp, MatchesTheRecordedScreen) {
-  const std::string dump = view::dump_characters(s) + view::dump_attributes(s);
+  // Recorded by make fixtures; a change here on purpose is recorded anew there.
+  const std::string dump = test::start_up_screen_dump(rig.m);
   const std::string path = std::string(KUKU_FIXTURES) + "/start_up_screen.txt";
-  if (std::getenv("KUKU_UPDATE_FIXTURES")) std::ofstream(path) << dump;
   std::ifstream in(path);
   ASSERT_TRUE(in) << path;
   std::stringstream want;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support.h"
 
 namespace {
@@ -193,13 +195,25 @@ TEST_F(ScreenServicesTest, RowsOffTheScreenOrDrawnLeftwardsStayInside) {
   EXPECT_EQ(pixels_of(3), 10);
   EXPECT_EQ(screen.pixel(630, 5), 3);
   EXPECT_EQ(screen.pixel(639, 5), 3);
-  draw_line(m, -5, 6, 3, 6);  // starts off the screen: the mask still counts from x = -5
+  // A line that starts off the screen keeps its style's phase from where it
+  // starts, not from the first pixel shown: one dot every 16, from x = -5
+  // (rightwards), from x = 645 (leftwards) and from (-5, -5) (a diagonal).
   set_line_style(m, 0x8000);
-  draw_line(m, -16, 7, 40, 7);  // bit 15 falls on x = -16, 0, 16 and 32
-  EXPECT_EQ(screen.pixel(0, 7), 3);
-  EXPECT_EQ(screen.pixel(16, 7), 3);
-  EXPECT_EQ(screen.pixel(32, 7), 3);
-  EXPECT_EQ(screen.pixel(1, 7), 0);
+  const auto dots_in_row = [&](int y) {
+    std::vector<int> xs;
+    for (int x = 0; x < pc98::GRAPHICS_WIDTH; ++x) {
+      if (screen.pixel(x, y) == 3) xs.push_back(x);
+    }
+    return xs;
+  };
+  draw_line(m, -5, 7, 40, 7);
+  EXPECT_EQ(dots_in_row(7), (std::vector<int>{11, 27}));
+  draw_line(m, 645, 8, 600, 8);
+  EXPECT_EQ(dots_in_row(8), (std::vector<int>{613, 629}));
+  draw_line(m, -5, -5, 30, 30);
+  EXPECT_EQ(screen.pixel(11, 11), 3);
+  EXPECT_EQ(screen.pixel(0, 0), 0);
+  EXPECT_EQ(screen.pixel(27, 27), 3);
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ ScriptExhausted::ScriptExhausted(std::size_t keys_read)
 
 pc98::KeyCode ScriptedHost::wait_key(const pc98::Screen& screen) {
   if (on_wait_) on_wait_(screen, keys_read_);
+  if (const auto typed = typed_.pop()) {
+    ++keys_read_;
+    return *typed;
+  }
   if (keys_.empty()) throw ScriptExhausted(keys_read_);
   now_ns_ += key_delay_ns_;
   const pc98::KeyCode k = keys_.front();

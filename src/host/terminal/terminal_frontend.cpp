@@ -4,10 +4,8 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cstring>
-#include <exception>
-#include <string>
+#include <stdexcept>
 
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_session.h"
@@ -28,31 +26,17 @@ bool use_utf8_locale() {
 
 }  // namespace
 
-int run(const kuku::Program& program) {
+void run(const Program& program) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::fputs("kuku: the drill needs a terminal: run it with standard input and output on one\n", stderr);
-    return kuku::EXIT_USAGE;
+    throw Unavailable("the drill needs a terminal: run it with standard input and output on one");
   }
   if (!use_utf8_locale()) {
-    std::fputs("kuku: no UTF-8 locale is available to show Japanese text; install one, such as C.UTF-8\n", stderr);
-    return 1;
+    throw std::runtime_error("no UTF-8 locale is available to show Japanese text; install one, such as C.UTF-8");
   }
-  int status = 0;
-  std::string error;
-  try {
-    Session session;
-    TerminalHost host(session);
-    try {
-      program(host);
-    } catch (const pc98::ProgramBreak& b) {
-      status = b.status();
-    }
-  } catch (const std::exception& e) {  // the session is over and the terminal restored by now
-    status = 1;
-    error = e.what();
-  }
-  if (!error.empty()) std::fprintf(stderr, "kuku: %s\n", error.c_str());
-  return status;
+  // The session restores the terminal as whatever ends the program leaves here.
+  Session session;
+  TerminalHost host(session);
+  program(host);
 }
 
 }  // namespace host::terminal

@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_host.h"
 
 #include "host/system_clock.h"
+#include "host/terminal/size_message.h"
 
 #include <curses.h>
 #include <poll.h>
@@ -20,23 +21,34 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BELL_TIME = std::chrono::milliseconds(pc98::BELL_TONE_MS + pc98::BELL_GAP_MS);
-// How long a lone ESC waits for the rest of a key's sequence.
-constexpr auto ESCAPE_WAIT = 50ms;
+// How long a sequence may take to arrive whole: a slow link splits one.
+constexpr auto ESCAPE_WAIT = 100ms;
 
 // A signal's usual exit status, as a shell reports it; Ctrl-C gives 130.
 int status_for(int signo) { return 128 + signo; }
 
+// Direct colour is told by terminfo's RGB flag or by more colours than 256.
+Palette terminal_palette() {
+  if (!has_colors()) return Palette::None;
+  if (tigetflag("RGB") > 0 || COLORS > 256) return Palette::Direct;
+  return COLORS >= 256 ? Palette::Many : Palette::Eight;
+}
+
+bool has_capability(const char* name) {
+  const char* s = tigetstr(name);
+  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), palette_(COLORS >= 256 ? Palette::Many : Palette::Eight), colours_(has_colors()) {}
+    : session_(session), palette_(terminal_palette()), inverse_(has_capability("rev") ? A_REVERSE : A_BOLD) {}
 
 pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
   present(screen);
+  read_keys();  // what was typed while the drill was busy, as far as the buffer holds
   while (keys_.empty()) pump(std::nullopt);
-  const pc98::KeyCode k = keys_.front();
-  keys_.pop_front();
-  return k;
+  return *keys_.pop();
 }
 
 void TerminalHost::bell(const pc98::Screen& screen) {
@@ -49,6 +61,13 @@ void TerminalHost::bell(const pc98::Screen& screen) {
 void TerminalHost::discard_typed_keys() {
   read_keys();  // what has arrived so far, so that a break among it still counts
   keys_.clear();
+}
+
+// A terminal without an alternate screen keeps what the drill leaves: its
+// blank screen, rather than the score.
+void TerminalHost::program_ended(const pc98::Screen& screen) {
+  if (session_.keeps_last_frame()) present(screen);
+  showing_ = nullptr;
 }
 
 std::uint64_t TerminalHost::monotonic_ns() { return system_monotonic_ns(); }
@@ -90,33 +109,44 @@ void TerminalHost::draw_frame() {
 void TerminalHost::draw_cell(int column, int row, int top, int left) {
   const TermCell& t = frame_[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)];
   const wchar_t text[2] = {t.ch == 0 ? L' ' : static_cast<wchar_t>(t.ch), L'\0'};
-  int pair = colours_ ? alloc_pair(t.fg, t.bg) : 0;
+  int pair = palette_ != Palette::None ? alloc_pair(t.fg, t.bg) : 0;
   if (pair < 0) pair = 0;
   cchar_t c{};
-  setcchar(&c, text, A_NORMAL, 0, &pair);
+  setcchar(&c, text, t.inverse ? static_cast<attr_t>(inverse_) : A_NORMAL, 0, &pair);
   mvadd_wch(top + row, left + column, &c);
 }
 
 void TerminalHost::show_size_message(int rows, int columns) {
-  const std::string message = "Please make the terminal at least " + std::to_string(pc98::TEXT_COLUMNS) + " x " +
-                              std::to_string(pc98::TEXT_ROWS) + " (now " + std::to_string(columns) + " x " +
-                              std::to_string(rows) + ").";
+  const std::vector<std::string> lines = size_message(columns, rows);
   erase();
-  const int length = static_cast<int>(message.size());
-  mvaddnstr(rows / 2, length < columns ? (columns - length) / 2 : 0, message.c_str(), columns);
+  const int top = (rows - static_cast<int>(lines.size()) + 1) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int width = text_width(lines[i]);
+    mvaddstr(top + static_cast<int>(i), (columns - width) / 2, lines[i].c_str());
+  }
   leaveok(stdscr, TRUE);
   curs_set(0);
   refresh();
   drawn_valid_ = false;
 }
 
-void TerminalHost::resize() {
+void TerminalHost::repaint() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  resizeterm(size.ws_row, size.ws_col);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
+    resizeterm(size.ws_row, size.ws_col);
+    session_.resized(size.ws_row);
+  }
   clearok(curscr, TRUE);  // what the terminal kept of the old picture is unknown
   drawn_valid_ = false;
   if (showing_ != nullptr) draw_frame();
+}
+
+// Ctrl-Z: as vim and less do, the terminal goes back to the shell while the
+// drill is stopped; the typed digits and the counts are kept, being the
+// machine's, and the screen comes back whole.
+void TerminalHost::suspend() {
+  session_.suspend();
+  repaint();
 }
 
 void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
@@ -135,7 +165,12 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
   if (ready > 0 && (fds[1].revents & POLLIN)) {
     for (const int signo : session_.take_signals()) {
       if (signo == SIGWINCH) {
-        resize();
+        repaint();
+      } else if (signo == SIGTSTP) {
+        suspend();
+      } else if (signo == SIGCONT) {  // stopped from outside meanwhile
+        session_.resume();
+        repaint();
       } else {
         throw pc98::ProgramBreak(status_for(signo), "ended by a signal");
       }
@@ -169,7 +204,11 @@ void TerminalHost::read_keys() {
 void TerminalHost::take(const std::vector<Input>& inputs) {
   for (const Input& in : inputs) {
     if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(status_for(SIGINT), "interrupted");
-    keys_.push_back(in.key);
+    if (in.kind == Input::Kind::Suspend) {
+      suspend();
+    } else {
+      keys_.push(in.key);
+    }
   }
 }
 

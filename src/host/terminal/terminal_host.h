@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
+#include "pc98/keyboard.h"
 #include "view/sjis.h"
 
 namespace host::terminal {
@@ -23,6 +23,7 @@ class TerminalHost : public pc98::Host {
   pc98::KeyCode wait_key(const pc98::Screen& screen) override;
   void bell(const pc98::Screen& screen) override;
   void discard_typed_keys() override;
+  void program_ended(const pc98::Screen& screen) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
 
@@ -33,8 +34,11 @@ class TerminalHost : public pc98::Host {
   void draw_frame();
   void draw_cell(int column, int row, int top, int left);
   void show_size_message(int rows, int columns);
-  void resize();
-  // Waits for key bytes and signals until a key is queued or the deadline
+  // Draws everything again, at the terminal's size now: after a resize, or
+  // when the terminal comes back from the shell.
+  void repaint();
+  void suspend();
+  // Waits for key bytes and signals until a key is buffered or the deadline
   // passes; a break or the terminal's end leaves by pc98::ProgramBreak.
   void pump(std::optional<Clock::time_point> deadline);
   void read_keys();
@@ -43,14 +47,14 @@ class TerminalHost : public pc98::Host {
   Session& session_;
   view::SjisDecoder sjis_;
   Palette palette_;
-  bool colours_;
+  int inverse_;  // the attribute that makes a cell stand out without colours
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
   Frame frame_{};
   Frame drawn_{};
   bool drawn_valid_ = false;  // drawn_ is what the terminal shows
   InputDecoder decoder_;
   std::optional<Clock::time_point> escape_deadline_;  // when held bytes count as typed
-  std::deque<pc98::KeyCode> keys_;
+  pc98::KeyBuffer keys_;  // what the drill has not read yet; a key beyond it is lost
 };
 
 }  // namespace host::terminal

@@ -2,11 +2,14 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -14,10 +17,28 @@ namespace host::terminal {
 
 namespace {
 
-// The one piece of state a signal handler may reach: the write end of the
-// pipe that wakes the key wait. A handler can be given nothing else, and it
-// must neither draw nor allocate, so it only writes the signal's number there.
+// A signal handler can be given nothing, so what it needs is here, set up
+// before the drill starts: the write end of the pipe that wakes the key
+// wait, and for the signals that end the program at once, the bytes and the
+// line settings that give the terminal back, and the actions that were there
+// before. A handler only writes, sets the line settings and re-raises.
 volatile sig_atomic_t signal_pipe = -1;
+
+// Bytes that put the terminal back as it was found. Two copies, so that a
+// resize can rewrite one while a handler may be reading the other.
+struct RestoreBytes {
+  char bytes[512];
+  std::size_t length;
+};
+RestoreBytes restore_bytes[2];
+volatile sig_atomic_t restore_index = 0;
+volatile sig_atomic_t terminal_taken = 0;  // restore_bytes and shell_termios apply
+termios shell_termios;
+struct sigaction fatal_saved[NSIG];
+bool fatal_installed[NSIG];
+// A stack of its own for the handler, so that a stack overflow's fault still
+// gives the terminal back.
+alignas(16) char fatal_stack[64 * 1024];
 
 extern "C" void on_signal(int signo) {
   const int saved_errno = errno;
@@ -26,6 +47,73 @@ extern "C" void on_signal(int signo) {
     [[maybe_unused]] const ssize_t n = write(signal_pipe, &byte, 1);
   }
   errno = saved_errno;
+}
+
+// The program ends here: the terminal first, then the signal as it would
+// have been taken without this handler, so that the shell sees 128 + the
+// signal's number and a fault still leaves its core dump or stops a debugger.
+extern "C" void on_fatal_signal(int signo) {
+  if (terminal_taken != 0) {
+    terminal_taken = 0;
+    const RestoreBytes& r = restore_bytes[restore_index];
+    for (std::size_t done = 0; done < r.length;) {
+      const ssize_t n = write(STDOUT_FILENO, r.bytes + done, r.length - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &shell_termios);
+  }
+  sigaction(signo, &fatal_saved[signo], nullptr);
+  raise(signo);  // taken on return, where a fault also strikes again
+}
+
+// Every signal whose default action ends the process, save those the main
+// line ends on (through the pipe); the real-time ones come after them.
+constexpr int FATAL[] = {SIGQUIT, SIGILL,   SIGTRAP,   SIGABRT, SIGBUS, SIGFPE, SIGUSR1,
+                         SIGSEGV, SIGUSR2,  SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                         SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+
+template <typename F>
+void for_each_fatal_signal(F f) {
+  for (const int signo : FATAL) f(signo);
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) f(signo);
+}
+
+// A terminfo string, or nothing when the terminal has none.
+const char* capability(const char* name) {
+  const char* s = tigetstr(name);
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
+// Terminfo's padding ($<5>) is for tputs; written directly it would show.
+void append_without_padding(std::string& out, const char* s) {
+  if (s == nullptr) return;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+}
+
+// What endwin() sends, for a terminal of `rows` rows: attributes and colours
+// reset, the cursor at the bottom left and shown, the keypad's normal mode,
+// the main screen. CAN first ends any sequence a frame was cut off in.
+void build_restore_bytes(int rows, RestoreBytes& r) {
+  std::string s = "\x18";
+  append_without_padding(s, capability("sgr0"));
+  append_without_padding(s, capability("op"));
+  if (const char* cup = capability("cup")) append_without_padding(s, tiparm(cup, rows > 0 ? rows - 1 : 0, 0));
+  append_without_padding(s, capability("rmcup"));
+  append_without_padding(s, capability("cnorm"));
+  append_without_padding(s, capability("rmkx"));
+  r.length = std::min(s.size(), sizeof r.bytes);
+  std::memcpy(r.bytes, s.data(), r.length);
 }
 
 }  // namespace
@@ -49,14 +137,22 @@ Session::Session() {
   active_ = true;
 
   const char* term = std::getenv("TERM");
+  const std::string term_name = term != nullptr ? term : "";
   curses_ = newterm(nullptr, stdout, stdin);
   if (curses_ == nullptr) {
     restore();
-    throw std::runtime_error("cannot use this terminal (TERM=" + std::string(term != nullptr ? term : "") +
+    throw std::runtime_error("cannot use this terminal (TERM=" + term_name +
                              "); set TERM to your terminal's type, for example xterm-256color");
   }
   set_term(curses_);
-  raw();  // Ctrl-C arrives as a byte, read in order with the keys
+  if (capability("cup") == nullptr) {  // a dumb terminal could only show a line of junk
+    restore();
+    throw std::runtime_error("this terminal (TERM=" + term_name +
+                             ") cannot move its cursor to draw the drill; set TERM to your terminal's type, "
+                             "for example xterm-256color");
+  }
+  keeps_last_frame_ = capability("smcup") == nullptr;
+  raw();  // Ctrl-C and Ctrl-Z arrive as bytes, read in order with the keys
   noecho();
   nonl();
   typeahead(-1);         // a frame is always drawn whole, even with keys waiting
@@ -66,13 +162,81 @@ Session::Session() {
     start_color();
     use_default_colors();
   }
+  install_fatal_handlers();
 }
 
 Session::~Session() { restore(); }
 
+void Session::install_fatal_handlers() {
+  shell_termios = saved_termios_;
+  build_restore_bytes(LINES, restore_bytes[0]);
+  restore_index = 0;
+  terminal_taken = 1;
+  stack_t stack{};
+  if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {  // keep one already there
+    stack.ss_sp = fatal_stack;
+    stack.ss_size = sizeof fatal_stack;
+    stack.ss_flags = 0;
+    sigaltstack(&stack, nullptr);
+  }
+  struct sigaction action {};
+  action.sa_handler = on_fatal_signal;
+  action.sa_flags = SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  for_each_fatal_signal([&](int signo) { sigaddset(&action.sa_mask, signo); });
+  for_each_fatal_signal([&](int signo) {
+    fatal_installed[signo] = sigaction(signo, &action, &fatal_saved[signo]) == 0;
+    // A signal the user's shell has us ignore (nohup) stays ignored.
+    if (fatal_installed[signo] && fatal_saved[signo].sa_handler == SIG_IGN) {
+      sigaction(signo, &fatal_saved[signo], nullptr);
+      fatal_installed[signo] = false;
+    }
+  });
+}
+
+void Session::remove_fatal_handlers() {
+  for_each_fatal_signal([&](int signo) {
+    if (fatal_installed[signo]) sigaction(signo, &fatal_saved[signo], nullptr);
+    fatal_installed[signo] = false;
+  });
+  terminal_taken = 0;
+}
+
+void Session::resized(int rows) {
+  const sig_atomic_t next = restore_index == 0 ? 1 : 0;
+  build_restore_bytes(rows, restore_bytes[next]);
+  restore_index = next;
+}
+
+void Session::suspend() {
+  const auto tstp = std::find(CAUGHT.begin(), CAUGHT.end(), SIGTSTP) - CAUGHT.begin();
+  // Whoever started the program has it never stop (no shell could continue it).
+  if (saved_actions_[static_cast<std::size_t>(tstp)].sa_handler == SIG_IGN) return;
+  terminal_taken = 0;
+  endwin();  // main screen, cursor, keypad mode as they were
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
+  struct sigaction stop {}, mine{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, &stop, &mine);
+  // The whole process group, as the terminal's own suspend key stops it. A
+  // group no shell can continue is not stopped, and the drill goes on.
+  kill(0, SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
+  terminal_taken = 1;
+  // The next refresh takes the rest again: program mode and the alternate screen.
+  keypad(stdscr, TRUE);
+}
+
+void Session::resume() {
+  reset_prog_mode();
+  keypad(stdscr, TRUE);
+}
+
 void Session::restore() {
   if (!active_) return;
   active_ = false;
+  remove_fatal_handlers();
   if (curses_ != nullptr) {
     curs_set(1);
     keypad(stdscr, FALSE);

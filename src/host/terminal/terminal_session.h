@@ -1,6 +1,7 @@
 // The terminal as this program borrows it: line settings, signal handlers
 // and the curses screen, taken on construction and given back exactly by
-// restore(), which every way out reaches (the destructor calls it too).
+// restore(), which every way out reaches (the destructor calls it too). A
+// signal that would end the program at once gives the terminal back first.
 #pragma once
 
 #include <signal.h>
@@ -24,12 +25,30 @@ class Session {
 
   void restore();
 
+  // Gives the terminal back and stops the program as the shell's Ctrl-Z
+  // does; returns once it is continued, with the terminal taken again (the
+  // caller repaints it: the shell has drawn on it meanwhile).
+  void suspend();
+  // The program was stopped from outside and goes on: the line settings
+  // and modes may have been changed, so they are set again.
+  void resume();
+  // The terminal's size changed: the restoring bytes put the cursor at the
+  // bottom left of the new size.
+  void resized(int rows);
+
   // Readable when a signal has come in; take_signals() then says which.
   int signal_fd() const { return wake_read_; }
   std::vector<int> take_signals();
 
+  // The terminal keeps what is drawn after the program ends (no alternate screen).
+  bool keeps_last_frame() const { return keeps_last_frame_; }
+
  private:
-  static constexpr std::array<int, 4> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+  // Handled in the main line, through the pipe.
+  static constexpr std::array<int, 6> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+
+  void install_fatal_handlers();
+  void remove_fatal_handlers();
 
   termios saved_termios_{};
   std::array<struct sigaction, CAUGHT.size()> saved_actions_{};
@@ -37,6 +56,7 @@ class Session {
   int wake_write_ = -1;
   screen* curses_ = nullptr;
   bool active_ = false;
+  bool keeps_last_frame_ = false;
 };
 
 }  // namespace host::terminal

@@ -1,16 +1,15 @@
 // The window front end as main sees it.
 #pragma once
 
-#include <optional>
-
-#include "frontend.h"
-#include "options.h"
+#include "host/front_end.h"
 
 namespace host::window {
 
-// Runs the program in a window and returns the exit status. When no display
-// opens: with --window, one sentence on stderr and kuku::EXIT_USAGE; with no
-// front end asked for, nothing, so that the caller runs the program elsewhere.
-std::optional<int> run(const kuku::Options& options, const kuku::Program& program);
+// True when the environment names a display to try.
+bool display_available();
+// Runs the program in a window to its end. Without a display, or when none
+// of the desktop's displays opens (nor the one SDL_VIDEODRIVER names), or no
+// window can be opened: host::Unavailable, before anything is shown.
+void run(const Settings& settings, const Program& program);
 
 }  // namespace host::window

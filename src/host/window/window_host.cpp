@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend.h"
+#include "host/front_end.h"
 #include "host/system_clock.h"
 #include "host/window/keys.h"
 #include "host/window/quiet_stderr.h"
@@ -56,7 +56,7 @@ std::string display_names() {
   return names.empty() ? "(none is named)" : names;
 }
 
-[[noreturn]] void end_by_break() { throw pc98::ProgramBreak(kuku::EXIT_BREAK, "interrupted"); }
+[[noreturn]] void end_by_break() { throw pc98::ProgramBreak(host::EXIT_BREAK, "interrupted"); }
 
 bool is_break_key(const SDL_KeyboardEvent& k) {
   return k.keysym.sym == SDLK_c && (k.keysym.mod & KMOD_CTRL) != 0;
@@ -265,7 +265,7 @@ void WindowHost::take_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) take_event(e);
   if (const int signo = pending_signal; signo != 0) {
-    throw pc98::ProgramBreak(128 + signo, "ended by a signal");
+    throw pc98::ProgramBreak(host::exit_status_for_signal(signo), "ended by a signal");
   }
 }
 
