@@ -456,30 +456,32 @@ Placement placement(const std::string& window) {
 
 bool question_shown(const Shot& x) { return question_in(x, YELLOW).has_value(); }
 
-TEST_F(WindowEndToEnd, OnA1366x768ScreenTheWholeFramedWindowIsOnTheScreenAt1x) {
-  for (const bool manager : {true, false}) {
-    SCOPED_TRACE(manager ? "openbox" : "no window manager");
-    start_x("1366x768", manager);
-    start_kuku({}, false);
-    ASSERT_TRUE(shot_when(question_shown, 640, 400)) << "no question at 1x";
-    const Placement p = placement(window_);
-    EXPECT_EQ(p.width, 640);
-    EXPECT_EQ(p.height, 400);
-    EXPECT_GE(p.x - p.left, 0);
-    EXPECT_GE(p.y - p.top, 0);
-    EXPECT_LE(p.x + p.width + p.right, 1366);
-    EXPECT_LE(p.y + p.height + p.bottom, 768);
-    if (manager) {
-      EXPECT_GT(p.top, 0) << "openbox framed it";
-    }
-    // The class docks match the menu entry by.
-    EXPECT_NE(run("xprop -id " + window_ + " WM_CLASS").find("\"kuku\", \"kuku\""), std::string::npos);
-    kuku_.reset();
-    EXPECT_EQ(log_text(), "");
-    wm_.reset();
-    xvfb_.reset();
+class SmallScreen : public WindowEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+// On a 1366 x 768 screen the window opens at 1x, the whole of it and its
+// frame on the screen, with no word on stderr.
+TEST_P(SmallScreen, TheWholeFramedWindowIsOnTheScreenAt1x) {
+  const bool manager = GetParam();
+  start_x("1366x768", manager);
+  start_kuku({}, false);
+  ASSERT_TRUE(shot_when(question_shown, 640, 400)) << "no question at 1x";
+  const Placement p = placement(window_);
+  EXPECT_EQ(p.width, 640);
+  EXPECT_EQ(p.height, 400);
+  EXPECT_GE(p.x - p.left, 0);
+  EXPECT_GE(p.y - p.top, 0);
+  EXPECT_LE(p.x + p.width + p.right, 1366);
+  EXPECT_LE(p.y + p.height + p.bottom, 768);
+  if (manager) {
+    EXPECT_GT(p.top, 0) << "openbox framed it";
   }
+  // The class docks match the menu entry by.
+  EXPECT_NE(run("xprop -id " + window_ + " WM_CLASS").find("\"kuku\", \"kuku\""), std::string::npos);
+  kuku_.reset();
+  EXPECT_EQ(log_text(), "");
 }
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, SmallScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "openbox" : "bare"; });
 
 TEST_F(WindowEndToEnd, AScaleTooLargeIsLoweredWithOneLine) {
   start_x("1920x1080");
