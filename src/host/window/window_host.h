@@ -47,7 +47,6 @@ class WindowHost : public pc98::Host {
 
   // Composes the screen and shows it, at the window's present size.
   void present(const pc98::Screen& screen);
-  int scale() const { return scale_; }
 
  private:
   std::uint64_t now_ms();
