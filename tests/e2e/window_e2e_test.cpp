@@ -196,8 +196,10 @@ const char* const PAD_KEYS[10] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next",
 class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kuku-e2e-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One folder: a parameterised test's name has a "/" in it.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / ("kuku-e2e-" + std::to_string(getpid()) + "-" + name);
     fs::create_directories(dir_);
   }
   // An X server of `geometry` (kept across its clients' ends, so that a
