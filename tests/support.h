@@ -31,11 +31,10 @@ inline void type(host::ScriptedHost& h, std::string_view keys) {
 
 // Characters of `cells` cells from (column, row), both from 1, as UTF-8.
 inline std::string text_at(const pc98::Screen& s, int column, int row, int cells) {
-  view::SjisDecoder decoder;
   std::string out;
   for (int c = column - 1; c < column - 1 + cells && c < pc98::TEXT_COLUMNS; ++c) {
     const pc98::TextCell& cell = s.cell(c, row - 1);
-    if (cell.part != pc98::CellPart::Trail) view::append_utf8(out, decoder.decode(cell.code));
+    if (cell.part != pc98::CellPart::Trail) view::append_utf8(out, view::decode_sjis(cell.code));
   }
   return out;
 }

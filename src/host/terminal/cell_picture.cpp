@@ -215,7 +215,7 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::SjisDecoder& decoder, Palette palette) {
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
   const pc98::TextCell& cell = screen.cell(column, row);
@@ -223,7 +223,7 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::Sji
   const Graphics g = graphics_under(screen, column, row);
   // The two halves of a full-width character go together; a half without
   // its other half shows the replacement sign on its own.
-  char32_t ch = decoder.decode(cell.code);
+  char32_t ch = view::decode_sjis(cell.code);
   bool visible = shown(cell);
   if (cell.part == CellPart::Lead) {
     const bool paired = column + 1 < pc98::TEXT_COLUMNS && screen.cell(column + 1, row).part == CellPart::Trail;
@@ -246,11 +246,11 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::Sji
   return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
 }
 
-void compose(const pc98::Screen& screen, view::SjisDecoder& decoder, Palette palette, Frame& frame) {
+void compose(const pc98::Screen& screen, Palette palette, Frame& frame) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =
-          compose_cell(screen, column, row, decoder, palette);
+          compose_cell(screen, column, row, palette);
     }
   }
 }

@@ -2,11 +2,11 @@
 
 #include "host/system_clock.h"
 
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -29,10 +29,13 @@ int status_for(int signo) { return 128 + signo; }
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), palette_(COLORS >= 256 ? Palette::Many : Palette::Eight), colours_(has_colors()) {}
+    : session_(session), output_(session.codes()), palette_(session.codes().colours >= 256 ? Palette::Many : Palette::Eight) {
+  read_size();
+  output_.add(session.codes().enter);  // with the first frame
+}
 
 pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
-  present(screen);
+  present(screen, false);
   while (keys_.empty()) pump(std::nullopt);
   const pc98::KeyCode k = keys_.front();
   keys_.pop_front();
@@ -40,8 +43,7 @@ pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
 }
 
 void TerminalHost::bell(const pc98::Screen& screen) {
-  present(screen);
-  beep();
+  present(screen, true);
   const auto until = Clock::now() + BELL_TIME;
   while (Clock::now() < until) pump(until);
 }
@@ -55,68 +57,69 @@ std::uint64_t TerminalHost::monotonic_ns() { return system_monotonic_ns(); }
 
 pc98::TimeOfDay TerminalHost::local_time() { return system_local_time(); }
 
-void TerminalHost::present(const pc98::Screen& screen) {
+void TerminalHost::present(const pc98::Screen& screen, bool ring) {
   showing_ = &screen;
   draw_frame();
+  if (ring) output_.bell();
+  output_.send(STDOUT_FILENO);
 }
 
 void TerminalHost::draw_frame() {
-  int rows = 0, columns = 0;
-  getmaxyx(stdscr, rows, columns);
-  if (rows < pc98::TEXT_ROWS || columns < pc98::TEXT_COLUMNS) {
-    show_size_message(rows, columns);
+  if (rows_ < pc98::TEXT_ROWS || columns_ < pc98::TEXT_COLUMNS) {
+    show_size_message();
     return;
   }
-  compose(*showing_, sjis_, palette_, frame_);
-  if (!drawn_valid_) erase();
-  const int top = (rows - pc98::TEXT_ROWS) / 2, left = (columns - pc98::TEXT_COLUMNS) / 2;
+  compose(*showing_, palette_, frame_);
+  if (!drawn_valid_) output_.clear_screen();
+  const int top = (rows_ - pc98::TEXT_ROWS) / 2, left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS;) {
       const std::size_t i = static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column);
-      if (drawn_valid_ && same_look(frame_[i], drawn_[i])) continue;
-      // The right half of a full-width character is drawn with its left half.
-      draw_cell(frame_[i].ch == 0 && column > 0 ? column - 1 : column, row, top, left);
+      // A full-width character is drawn whole when either of its halves changed.
+      const int width = column + 1 < pc98::TEXT_COLUMNS && frame_[i + 1].ch == 0 ? 2 : 1;
+      bool changed = !drawn_valid_;
+      for (std::size_t j = i; j < i + static_cast<std::size_t>(width); ++j) {
+        changed = changed || !same_look(frame_[j], drawn_[j]);
+      }
+      if (changed) output_.put(top + row, left + column, frame_[i], width);
+      column += width;
     }
   }
   drawn_ = frame_;
   drawn_valid_ = true;
   const pc98::Screen& s = *showing_;
-  leaveok(stdscr, s.cursor_visible ? FALSE : TRUE);
-  curs_set(s.cursor_visible ? 1 : 0);
-  if (s.cursor_visible) move(top + s.cursor_row, left + s.cursor_column);
-  refresh();
+  output_.place_cursor(s.cursor_visible, top + s.cursor_row, left + s.cursor_column);
 }
 
-void TerminalHost::draw_cell(int column, int row, int top, int left) {
-  const TermCell& t = frame_[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)];
-  const wchar_t text[2] = {t.ch == 0 ? L' ' : static_cast<wchar_t>(t.ch), L'\0'};
-  int pair = colours_ ? alloc_pair(t.fg, t.bg) : 0;
-  if (pair < 0) pair = 0;
-  cchar_t c{};
-  setcchar(&c, text, A_NORMAL, 0, &pair);
-  mvadd_wch(top + row, left + column, &c);
-}
-
-void TerminalHost::show_size_message(int rows, int columns) {
+void TerminalHost::show_size_message() {
   const std::string message = "Please make the terminal at least " + std::to_string(pc98::TEXT_COLUMNS) + " x " +
-                              std::to_string(pc98::TEXT_ROWS) + " (now " + std::to_string(columns) + " x " +
-                              std::to_string(rows) + ").";
-  erase();
+                              std::to_string(pc98::TEXT_ROWS) + " (now " + std::to_string(columns_) + " x " +
+                              std::to_string(rows_) + ").";
+  output_.clear_screen();
   const int length = static_cast<int>(message.size());
-  mvaddnstr(rows / 2, length < columns ? (columns - length) / 2 : 0, message.c_str(), columns);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
-  refresh();
+  output_.put_text(rows_ / 2, length < columns_ ? (columns_ - length) / 2 : 0,
+                   std::string_view(message).substr(0, static_cast<std::size_t>(std::max(columns_, 0))));
+  output_.place_cursor(false, 0, 0);
   drawn_valid_ = false;
+}
+
+void TerminalHost::read_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else if (rows_ == 0) {
+    rows_ = session_.codes().rows;
+    columns_ = session_.codes().columns;
+  }
 }
 
 void TerminalHost::resize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  resizeterm(size.ws_row, size.ws_col);
-  clearok(curscr, TRUE);  // what the terminal kept of the old picture is unknown
-  drawn_valid_ = false;
-  if (showing_ != nullptr) draw_frame();
+  read_size();
+  drawn_valid_ = false;  // what the terminal kept of the old picture is unknown
+  if (showing_ == nullptr) return;
+  draw_frame();
+  output_.send(STDOUT_FILENO);
 }
 
 void TerminalHost::pump(std::optional<Clock::time_point> deadline) {

@@ -1,6 +1,6 @@
 // The machine's keyboard, bell and screen in a terminal. The screen is
 // presented at each key wait and each bell, and then only the cells that
-// changed are sent, in one refresh.
+// changed are sent, the bell with them, in one write.
 #pragma once
 
 #include <chrono>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "host/terminal/cell_picture.h"
+#include "host/terminal/frame_output.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
-#include "view/sjis.h"
 
 namespace host::terminal {
 
@@ -29,10 +29,11 @@ class TerminalHost : public pc98::Host {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void present(const pc98::Screen& screen);
+  void present(const pc98::Screen& screen, bool ring);
+  // Builds the frame of the screen showing; send() puts it out.
   void draw_frame();
-  void draw_cell(int column, int row, int top, int left);
-  void show_size_message(int rows, int columns);
+  void show_size_message();
+  void read_size();
   void resize();
   // Waits for key bytes and signals until a key is queued or the deadline
   // passes; a break or the terminal's end leaves by pc98::ProgramBreak.
@@ -41,9 +42,9 @@ class TerminalHost : public pc98::Host {
   void take(const std::vector<Input>& inputs);
 
   Session& session_;
-  view::SjisDecoder sjis_;
+  FrameOutput output_;
   Palette palette_;
-  bool colours_;
+  int rows_ = 0, columns_ = 0;
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
   Frame frame_{};
   Frame drawn_{};

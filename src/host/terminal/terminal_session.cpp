@@ -1,12 +1,12 @@
 #include "host/terminal/terminal_session.h"
 
-#include <curses.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -39,8 +39,6 @@ Session::Session() {
   wake_read_ = fds[0];
   wake_write_ = fds[1];
   signal_pipe = wake_write_;
-  // Installed before curses starts, so that curses keeps its own handlers
-  // (which draw) off these signals.
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
@@ -49,23 +47,21 @@ Session::Session() {
   active_ = true;
 
   const char* term = std::getenv("TERM");
-  curses_ = newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) {
+  std::optional<TerminalCodes> codes = load_terminal_codes(STDOUT_FILENO);
+  if (!codes) {
     restore();
     throw std::runtime_error("cannot use this terminal (TERM=" + std::string(term != nullptr ? term : "") +
                              "); set TERM to your terminal's type, for example xterm-256color");
   }
-  set_term(curses_);
-  raw();  // Ctrl-C arrives as a byte, read in order with the keys
-  noecho();
-  nonl();
-  typeahead(-1);         // a frame is always drawn whole, even with keys waiting
-  keypad(stdscr, TRUE);  // the numeric pad in application mode, so its keys are told apart
-  leaveok(stdscr, TRUE);
-  if (has_colors()) {
-    start_color();
-    use_default_colors();
-  }
+  codes_ = std::move(*codes);
+  // Every byte as it is typed, Ctrl-C among them, read in order with the
+  // keys; nothing echoed, nothing translated.
+  termios raw = saved_termios_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
 }
 
 Session::~Session() { restore(); }
@@ -73,12 +69,8 @@ Session::~Session() { restore(); }
 void Session::restore() {
   if (!active_) return;
   active_ = false;
-  if (curses_ != nullptr) {
-    curs_set(1);
-    keypad(stdscr, FALSE);
-    endwin();
-    delscreen(curses_);
-    curses_ = nullptr;
+  if (!codes_.leave.empty()) {
+    [[maybe_unused]] const ssize_t n = write(STDOUT_FILENO, codes_.leave.data(), codes_.leave.size());
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
   for (std::size_t i = 0; i < CAUGHT.size(); ++i) sigaction(CAUGHT[i], &saved_actions_[i], nullptr);

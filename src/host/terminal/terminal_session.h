@@ -1,6 +1,7 @@
 // The terminal as this program borrows it: line settings, signal handlers
-// and the curses screen, taken on construction and given back exactly by
-// restore(), which every way out reaches (the destructor calls it too).
+// and the terminal's own sequences, taken on construction and given back
+// exactly by restore(), which every way out reaches (the destructor calls it
+// too).
 #pragma once
 
 #include <signal.h>
@@ -9,7 +10,7 @@
 #include <array>
 #include <vector>
 
-struct screen;  // curses' SCREEN
+#include "host/terminal/terminal_codes.h"
 
 namespace host::terminal {
 
@@ -24,6 +25,8 @@ class Session {
 
   void restore();
 
+  const TerminalCodes& codes() const { return codes_; }
+
   // Readable when a signal has come in; take_signals() then says which.
   int signal_fd() const { return wake_read_; }
   std::vector<int> take_signals();
@@ -35,7 +38,7 @@ class Session {
   std::array<struct sigaction, CAUGHT.size()> saved_actions_{};
   int wake_read_ = -1;
   int wake_write_ = -1;
-  screen* curses_ = nullptr;
+  TerminalCodes codes_;
   bool active_ = false;
 };
 

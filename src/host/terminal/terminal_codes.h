@@ -1,0 +1,32 @@
+// The escape sequences of the terminal in use, read from its terminfo entry
+// once at start, so that drawing needs no terminal library.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host::terminal {
+
+struct TerminalCodes {
+  // Each is empty where the terminal has no such sequence.
+  std::string enter;   // into the drill's screen: the alternate screen, the keypad in application mode
+  std::string leave;   // and back out of it: attributes off, cursor shown, keypad mode off, main screen
+  std::string clear;   // the whole screen, in the default colours
+  std::string reset;   // attributes and colours off
+  std::string hide_cursor, show_cursor;
+  std::string bell;
+  std::string move;  // parameterised: row, column (from 0)
+  std::string foreground, background;  // parameterised: a colour number
+  bool swapped_colours = false;        // setf/setb order: blue in bit 0, red in bit 2
+  int colours = 0;                     // 0 without colour
+  int rows = 0, columns = 0;           // the entry's size, for when the terminal tells none
+};
+
+// Reads the entry of $TERM for the terminal on fd; nothing when there is no
+// such entry.
+std::optional<TerminalCodes> load_terminal_codes(int fd);
+
+// A parameterised sequence with its numbers filled in.
+std::string expand(const std::string& sequence, int first, int second = 0);
+
+}  // namespace host::terminal
