@@ -31,7 +31,7 @@ int square(int v) { return v * v; }
 // A mean of machine colours, each component 0-510 (twice 0-255) so that the
 // mean of two colours, the checkerboard's, stays exact.
 struct Rgb2 {
-  int r = 0, g = 0, b = 0;
+  int r, g, b;  // Rgb2{} is black; a plain Rgb2 is left unset, for the candidates below
   friend bool operator==(const Rgb2&, const Rgb2&) = default;
 };
 
@@ -52,12 +52,29 @@ struct Sum {
   Rgb2 mean() const { return n == 0 ? Rgb2{} : Rgb2{(r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n}; }
 };
 
-int to_terminal(const Rgb2& c, Palette palette) {
+int nearest_terminal(const Rgb2& c, Palette palette) {
   // Half a component counts as on among eight colours, so that the
   // checkerboard reads as the blue it is meant to be.
   if (palette == Palette::Eight)
     return terminal_colour(c.r >= 255 ? 255 : 0, c.g >= 255 ? 255 : 0, c.b >= 255 ? 255 : 0, palette);
   return terminal_colour((c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, palette);
+}
+
+// Every colour a cell is given is a machine colour or the mean of two, each
+// component 0, 255 or 510: those 27 are worked out once.
+int to_terminal(const Rgb2& c, Palette palette) {
+  const auto level = [](int v) { return v == 0 ? 0 : v == 255 ? 1 : v == 510 ? 2 : -1; };
+  const int r = level(c.r), g = level(c.g), b = level(c.b);
+  const auto p = static_cast<std::size_t>(palette);
+  static std::array<std::array<int, 27>, 2> known = [] {
+    std::array<std::array<int, 27>, 2> a{};
+    for (auto& row : a) row.fill(-1);
+    return a;
+  }();
+  if (r < 0 || g < 0 || b < 0 || p >= known.size()) return nearest_terminal(c, palette);
+  int& t = known[p][static_cast<std::size_t>(r * 9 + g * 3 + b)];
+  if (t < 0) t = nearest_terminal(c, palette);
+  return t;
 }
 
 // Quadrant characters by mask: 1 upper left, 2 upper right, 4 lower left, 8 lower right.
@@ -71,7 +88,7 @@ constexpr char32_t QUADRANTS[16] = {U' ', U'▘', U'▝', U'▀', U'▖', U'▌'
 struct Graphics {
   std::array<Rgb2, 4> quadrant{};
   Rgb2 whole{};
-  std::array<Rgb2, 8 + 28> candidates{};
+  std::array<Rgb2, 8 + 28> candidates;  // the first candidate_count are set
   std::size_t candidate_count = 0;
 
   Rgb2 snap(const Rgb2& c) const {
