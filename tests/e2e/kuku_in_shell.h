@@ -26,21 +26,16 @@ inline std::string read_file(const std::string& path) {
 
 class TerminalE2E : public testing::Test {
  protected:
-  TerminalE2E() {
-    char pattern[] = "/tmp/kuku-e2e-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~TerminalE2E() override {
-    pane_.reset();
-    std::system(("rm -rf " + shell_quote(dir_)).c_str());
-  }
+  ~TerminalE2E() override { pane_.reset(); }  // the shell gone before its directory
 
   // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
   void start_kuku(const std::string& environment = "") {
     std::remove((dir_ + "/before").c_str());
     std::remove((dir_ + "/after").c_str());
-    pane_.emplace(
-        80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
+    // The shell's history goes to its home, this test's directory.
+    pane_.emplace(80, 25,
+                  "env -i PATH=/usr/bin:/bin HOME=" + dir_ + " LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc "
+                  "--noprofile");
     ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
     pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " +
                    dir_ + "/after");
@@ -51,11 +46,13 @@ class TerminalE2E : public testing::Test {
     const std::vector<int> children = children_of(pane_->pane_pid());
     return children.empty() ? 0 : children.front();
   }
+  // The question, once the whole screen of the drill is there: a frame can
+  // reach the terminal in pieces, the labels after the glyphs.
   Pair wait_question(std::optional<Pair> not_this = std::nullopt) {
     std::optional<Pair> q;
     EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
       q = open_question(g);
-      return q && q != not_this;
+      return q && q != not_this && read_drill(g).has_value();
     })) << "no question on the screen";
     return q.value_or(Pair{0, 0});
   }
@@ -77,7 +74,8 @@ class TerminalE2E : public testing::Test {
     EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
   }
 
-  std::string dir_;
+  TempDir temp_;
+  const std::string dir_ = temp_.path();
   std::optional<TmuxPane> pane_;
 };
 
