@@ -3,15 +3,16 @@
 #   make test   build and run every test: the suite, the suite again under
 #               AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #               fuzzers for a bounded time
-# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=...,
-# make fixtures (records the start-up screen fixture anew), make clean.
+# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=...
+# DESTDIR=..., make fixtures (records the start-up screen fixture anew),
+# make clean. JOBS=N sets the build's parallel jobs (all cores by default).
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz
+.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz
 
 setup:
 	@bash scripts/setup.sh
@@ -20,9 +21,15 @@ build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The programs alone, without tests, benchmarks or tools: kuku, and
+# kuku-window, which building kuku builds.
+programs: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kuku
+
 # The drill in the terminal it is typed in; ARGS=--window opens the window instead.
 ARGS ?= --terminal
-run: build
+run: programs
 	@./$(BUILD)/src/kuku $(ARGS)
 
 test: test-suite test-sanitize test-fuzz
@@ -52,8 +59,10 @@ bench: build
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
 
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+# Stripped here; CMake leaves the binaries as built, for packagers that
+# strip by their own rules.
+install: programs
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
 	@rm -rf build build-ci build-sanitize build-fuzz
