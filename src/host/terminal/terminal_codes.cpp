@@ -11,9 +11,27 @@ namespace host::terminal {
 
 namespace {
 
+// Without the delays ("$<5>") that old terminals' entries ask for: a
+// terminal of today needs none, and they are no bytes to send.
+std::string without_delays(const char* s) {
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = p + 2;
+      while ((*end >= '0' && *end <= '9') || *end == '.' || *end == '*' || *end == '/') ++end;
+      if (*end == '>') {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
 std::string string_capability(const char* name) {
   const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : std::string(s);
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : without_delays(s);
 }
 
 int number_capability(const char* name) {
@@ -51,7 +69,7 @@ std::optional<TerminalCodes> load_terminal_codes(int fd) {
 
 std::string expand(const std::string& sequence, int first, int second) {
   const char* s = tiparm(sequence.c_str(), first, second);
-  return s == nullptr ? std::string() : std::string(s);
+  return s == nullptr ? std::string() : without_delays(s);
 }
 
 }  // namespace host::terminal
