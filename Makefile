@@ -55,6 +55,7 @@ fixtures: build
 bench: build
 	@./$(BUILD)/bench/drill_bench
 	@bash bench/window/run.sh $(BUILD)
+	@./$(BUILD)/bench/terminal/kuku_frame_bench
 	@./$(BUILD)/bench/terminal/kuku_start_bench ./$(BUILD)/src/kuku /usr/games/arithmetic
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
