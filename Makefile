@@ -4,15 +4,16 @@
 #               AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #               fuzzers for a bounded time
 # Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=...
-# DESTDIR=..., make fixtures (records the start-up screen fixture anew),
-# make clean. JOBS=N sets the build's parallel jobs (all cores by default).
+# DESTDIR=..., make deb, make fixtures (records the start-up screen fixture
+# anew), make clean. JOBS=N sets the build's parallel jobs (all cores by
+# default).
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz
+.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb
 
 setup:
 	@bash scripts/setup.sh
@@ -65,5 +66,9 @@ bench: build
 install: programs
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
+# The Debian package kuku_<version>_<arch>.deb, in build-deb/.
+deb: setup
+	@bash scripts/deb.sh $(JOBS)
+
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz
+	@rm -rf build build-ci build-sanitize build-fuzz build-deb

@@ -19,20 +19,32 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# The Debian package's build-dependencies, read from debian/control by
+# dpkg-checkbuilddeps and apt-get build-dep (dpkg-dev comes with the list above).
+root=$(dirname "$here")
+build_deps=no
+if [ -f "$root/debian/control" ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
+  build_deps=yes
+fi
+
+if [ ${#missing[@]} -eq 0 ] && [ $build_deps = no ]; then
   exit 0
 fi
 
-echo "kuku setup: installing ${missing[*]}"
+[ ${#missing[@]} -eq 0 ] || echo "kuku setup: installing ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null; then
     sudo=(sudo)
   else
-    echo "kuku setup: these packages are missing and I am not root: ${missing[*]}" >&2
+    echo "kuku setup: these packages are missing and I am not root: ${missing[*]}$([ $build_deps = no ] || echo " and the build-dependencies of debian/control")" >&2
     exit 1
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ $build_deps = yes ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
+  echo "kuku setup: installing the build-dependencies of debian/control"
+  "${sudo[@]}" apt-get build-dep -y -qq --no-install-recommends "$root"
+fi

@@ -7,8 +7,6 @@
 // A KEY is one character typed on the main keyboard, or Enter, Backspace,
 // F1, Pad0-Pad9. S is the clock's seconds at start (0-59), which decides the
 // questions.
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -16,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "drill/program.h"
-#include "host/scripted/scripted_host.h"
-#include "view/compositor.h"
 #include "pc98/keycode.h"
-#include "pc98/machine.h"
+#include "tools/drill_frame.h"
+#include "tools/png_file.h"
 
 namespace {
 
@@ -33,36 +29,6 @@ std::optional<pc98::KeyCode> parse_key(const std::string& word) {
   }
   if (word.size() == 1 && pc98::key_for_ascii(word[0]) != 0) return pc98::key_for_ascii(word[0]);
   return std::nullopt;
-}
-
-void write_png(const view::PixelFrame& frame, const char* path) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (f == nullptr) throw std::runtime_error(std::string("cannot write ") + path + ": " + std::strerror(errno));
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    throw std::runtime_error(std::string("cannot write ") + path);
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH) * 3);
-  for (int y = 0; y < pc98::GRAPHICS_HEIGHT; ++y) {
-    for (int x = 0; x < pc98::GRAPHICS_WIDTH; ++x) {
-      const std::uint32_t c = frame.at(x, y);
-      const auto i = static_cast<std::size_t>(x) * 3;
-      row[i] = static_cast<png_byte>(c >> 16);
-      row[i + 1] = static_cast<png_byte>(c >> 8);
-      row[i + 2] = static_cast<png_byte>(c);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) throw std::runtime_error(std::string("cannot write ") + path);
 }
 
 }  // namespace
@@ -79,36 +45,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* out = argv[arg++];
-  host::ScriptedHost host;
-  host.set_time_of_day({10, 0, second});
-  std::size_t keys = 0;
-  for (; arg < argc; ++arg, ++keys) {
+  std::vector<pc98::KeyCode> keys;
+  for (; arg < argc; ++arg) {
     const std::optional<pc98::KeyCode> k = parse_key(argv[arg]);
     if (!k) {
       std::fprintf(stderr, "kuku_screenshot: no such key: %s\n", argv[arg]);
       return 2;
     }
-    host.add_key(*k);
+    keys.push_back(*k);
   }
-  std::optional<view::PixelFrame> shot;
-  host.on_key_wait([&](const pc98::Screen& screen, std::size_t keys_read) {
-    if (keys_read == keys && !shot) {
-      shot.emplace();
-      view::compose_pixels(screen, 0, *shot);
-    }
-  });
-  try {
-    pc98::Machine machine(host);
-    drill::run_program(machine);
-  } catch (const host::ScriptExhausted&) {
-    // The wait after the last key: the picture is taken.
-  }
+  const std::optional<view::PixelFrame> shot = tools::drill_frame(second, keys);
   if (!shot) {
     std::fputs("kuku_screenshot: the drill ended before the last key was read\n", stderr);
     return 1;
   }
   try {
-    write_png(*shot, out);
+    tools::write_png(out, pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT, shot->data());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kuku_screenshot: %s\n", e.what());
     return 1;

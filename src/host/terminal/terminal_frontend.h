@@ -1,11 +1,12 @@
 // The terminal front end: the whole program in the terminal it was started from.
 #pragma once
 
-#include "frontend.h"
+#include "host/front_end.h"
 
 namespace host::terminal {
 
-// Returns the process exit status; says why on stderr when it is an error.
-int run(const kuku::Program& program);
+// Runs the program to its end, the terminal restored on every way out.
+// Without a terminal on standard input and output: host::Unavailable.
+void run(const Program& program);
 
 }  // namespace host::terminal

@@ -2,14 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "host/window/window_host.h"
 
 namespace host::window {
-
-using kuku::display_named;
 
 bool display_available() {
   if (!display_named()) return false;
@@ -18,21 +16,18 @@ bool display_available() {
   return true;
 }
 
-int run(const kuku::Options& options, const kuku::Program& program) {
+void run(const Settings& settings, const Program& program) {
   if (!display_named()) {
-    std::fputs("kuku: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-               "try --terminal\n",
-               stderr);
-    return kuku::EXIT_USAGE;
+    throw Unavailable("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                      "try --terminal");
   }
+  std::optional<WindowHost> host;
   try {
-    WindowHost host(options.scale, options.mute);
-    program(host);
+    host.emplace(settings.scale, settings.mute);
   } catch (const WindowUnavailable& e) {
-    std::fprintf(stderr, "kuku: %s; try --terminal\n", e.what());
-    return kuku::EXIT_USAGE;
+    throw Unavailable(std::string(e.what()) + "; try --terminal");
   }
-  return 0;
+  program(*host);
 }
 
 }  // namespace host::window

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "frontend.h"
+#include "host/front_end.h"
 #include "host/system_clock.h"
 #include "host/window/keys.h"
 #include "host/window/viewport.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Closing the window ends the run as Ctrl-C does: the drill broken off by
 // the user, not finished, so scripts see the one status of a break.
-constexpr int BREAK_STATUS = kuku::EXIT_BREAK;
+constexpr int BREAK_STATUS = host::EXIT_BREAK;
 
 [[noreturn]] void fail(const std::string& what) { throw WindowUnavailable(what + ": " + SDL_GetError()); }
 

@@ -1,4 +1,6 @@
-#include "options.h"
+#include "app/options.h"
+
+#include "app/front_ends.h"
 
 #include <gtest/gtest.h>
 
@@ -6,19 +8,19 @@
 
 namespace {
 
-kuku::Options parse(std::vector<const char*> args) {
+app::Options parse(std::vector<const char*> args) {
   args.insert(args.begin(), "kuku");
-  return kuku::parse_options(static_cast<int>(args.size()), args.data());
+  return app::parse_options(static_cast<int>(args.size()), args.data());
 }
 
 TEST(Options, ChooseTheFrontEndAndItsSettings) {
-  EXPECT_EQ(parse({}).front_end, kuku::FrontEnd::Automatic);
-  EXPECT_EQ(parse({"--terminal"}).front_end, kuku::FrontEnd::Terminal);
-  const kuku::Options w = parse({"--window", "--scale", "3", "--mute"});
-  EXPECT_EQ(w.front_end, kuku::FrontEnd::Window);
-  EXPECT_EQ(w.scale, 3);
-  EXPECT_TRUE(w.mute);
-  EXPECT_EQ(parse({"--scale=4"}).scale, 4);
+  EXPECT_EQ(parse({}).front_end, nullptr);
+  EXPECT_EQ(parse({"--terminal"}).front_end, app::find_front_end("terminal"));
+  const app::Options w = parse({"--window", "--scale", "3", "--mute"});
+  EXPECT_EQ(w.front_end, app::find_front_end("window"));
+  EXPECT_EQ(w.settings.scale, 3);
+  EXPECT_TRUE(w.settings.mute);
+  EXPECT_EQ(parse({"--scale=4"}).settings.scale, 4);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }

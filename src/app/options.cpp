@@ -1,18 +1,24 @@
-#include "options.h"
+#include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
-namespace kuku {
+#include "app/front_ends.h"
+
+namespace app {
 
 std::string usage_line() { return "usage: kuku [--terminal | --window [--scale N] [--mute]] [--help] [--version]\n"; }
 
 std::string usage_text() {
-  return usage_line() +
-         "A multiplication-table drill for young pupils, as on the PC-9801.\n"
-         "  --terminal   play in this terminal (the default without a display)\n"
-         "  --window     play in a window, pixel for pixel, with sound\n"
+  std::string text = usage_line() + "A multiplication-table drill for young pupils, as on the PC-9801.\n";
+  for (const FrontEnd& f : front_ends()) {
+    std::string option = "--" + std::string(f.name);
+    option.resize(std::max<std::size_t>(option.size() + 1, 13), ' ');
+    text += "  " + option + std::string(f.what) + "\n";
+  }
+  return text +
          "  --scale N    window pixels per screen pixel, 1-8 (default 2)\n"
          "  --mute       no sound in the window\n"
          "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
@@ -20,18 +26,17 @@ std::string usage_text() {
 
 Options parse_options(int argc, const char* const* argv) {
   Options o;
+  o.argv = argv;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
-    } else if (arg == "--terminal") {
-      o.front_end = FrontEnd::Terminal;
-    } else if (arg == "--window") {
-      o.front_end = FrontEnd::Window;
+    } else if (arg.rfind("--", 0) == 0 && find_front_end(arg.substr(2)) != nullptr) {
+      o.front_end = find_front_end(arg.substr(2));
     } else if (arg == "--mute") {
-      o.mute = true;
+      o.settings.mute = true;
     } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
       std::string_view value;
       if (arg == "--scale") {
@@ -49,7 +54,7 @@ Options parse_options(int argc, const char* const* argv) {
         o.error = "--scale takes a whole number from 1 to 8, not \"" + std::string(value) + "\"";
         return o;
       }
-      o.scale = n;
+      o.settings.scale = n;
     } else {
       o.error = "unknown option \"" + std::string(arg) + "\"";
       return o;
@@ -58,4 +63,4 @@ Options parse_options(int argc, const char* const* argv) {
   return o;
 }
 
-}  // namespace kuku
+}  // namespace app
