@@ -63,7 +63,9 @@ bench: build
 
 # Stripped here; CMake leaves the binaries as built, for packagers that
 # strip by their own rules.
-install: programs
+install: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kuku_installed
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package kuku_<version>_<arch>.deb, in build-deb/.
