@@ -23,7 +23,8 @@ unsigned decode(iconv_t cd, int lead, int trail) {
       out_left != sizeof out - 4) {
     return 0;
   }
-  const unsigned c = out[0] | out[1] << 8 | out[2] << 16 | static_cast<unsigned>(out[3]) << 24;
+  unsigned c = 0;
+  for (int i = 3; i >= 0; --i) c = c << 8 | out[i];
   return c > 0xFFFF ? 0 : c;  // the code page has nothing beyond the first plane
 }
 
