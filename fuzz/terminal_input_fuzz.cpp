@@ -1,4 +1,4 @@
-// Any bytes from a terminal: no crash, every result a key or a break, and the
+// Any bytes from a terminal: no crash, every result a key, a break or a suspend, and the
 // same keys however the bytes are split between reads.
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const host::terminal::Input& in : whole) {
     if (in.kind == host::terminal::Input::Kind::Key && in.key == 0) std::abort();
-    if (in.kind != host::terminal::Input::Kind::Key && in.kind != host::terminal::Input::Kind::Break) std::abort();
+    if (in.kind != host::terminal::Input::Kind::Key && in.kind != host::terminal::Input::Kind::Break &&
+        in.kind != host::terminal::Input::Kind::Suspend)
+      std::abort();
   }
   return 0;
 }

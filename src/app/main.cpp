@@ -13,6 +13,7 @@ namespace {
 void drill_program(pc98::Host& host) {
   pc98::Machine machine(host);
   drill::run_program(machine);
+  host.program_ended(machine.screen());
 }
 
 // The front end asked for; else the first of the table that can run here,

@@ -27,6 +27,7 @@ std::string usage_text() {
 Options parse_options(int argc, const char* const* argv) {
   Options o;
   o.argv = argv;
+  bool window_setting = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -34,8 +35,15 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (arg == "--version") {
       o.version = true;
     } else if (arg.rfind("--", 0) == 0 && find_front_end(arg.substr(2)) != nullptr) {
-      o.front_end = find_front_end(arg.substr(2));
+      const FrontEnd* f = find_front_end(arg.substr(2));
+      // Whichever came last would silently win otherwise.
+      if (o.front_end != nullptr && o.front_end != f) {
+        o.error = "--" + std::string(o.front_end->name) + " and " + std::string(arg) + " exclude each other";
+        return o;
+      }
+      o.front_end = f;
     } else if (arg == "--mute") {
+      window_setting = true;
       o.settings.mute = true;
     } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
       std::string_view value;
@@ -54,11 +62,15 @@ Options parse_options(int argc, const char* const* argv) {
         o.error = "--scale takes a whole number from 1 to 8, not \"" + std::string(value) + "\"";
         return o;
       }
+      window_setting = true;
       o.settings.scale = n;
     } else {
       o.error = "unknown option \"" + std::string(arg) + "\"";
       return o;
     }
+  }
+  if (window_setting && o.front_end != nullptr && o.front_end->name == "terminal") {
+    o.error = "--scale and --mute are for the window; the terminal has neither";
   }
   return o;
 }

@@ -49,6 +49,9 @@ class Host {
   virtual void bell(const Screen& screen) = 0;
   // Drops keys typed ahead but not yet read.
   virtual void discard_typed_keys() {}
+  // The program has returned: `screen` is what it leaves, for a display that
+  // keeps showing it afterwards.
+  virtual void program_ended(const Screen& screen) { static_cast<void>(screen); }
   // Monotonic time in nanoseconds from an arbitrary start.
   virtual std::uint64_t monotonic_ns() = 0;
   virtual TimeOfDay local_time() = 0;

@@ -28,8 +28,9 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
 TEST(Options, RefuseWhatTheyCannotUse) {
   for (const auto& args : std::vector<std::vector<const char*>>{
            {"--frobnicate"}, {"-x"}, {"file.txt"}, {"--scale"}, {"--scale", "0"}, {"--scale", "9"},
-           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}}) {
-    EXPECT_FALSE(parse(args).error.empty()) << args[0];
+           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--window", "--terminal"},
+           {"--terminal", "--window"}, {"--terminal", "--scale", "2"}, {"--mute", "--terminal"}}) {
+    EXPECT_FALSE(parse(args).error.empty()) << testing::PrintToString(args);
   }
 }
 

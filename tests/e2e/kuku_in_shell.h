@@ -28,8 +28,8 @@ class TerminalE2E : public testing::Test {
  protected:
   ~TerminalE2E() override { pane_.reset(); }  // the shell gone before its directory
 
-  // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
-  void start_kuku(const std::string& environment = "") {
+  // A fresh shell that dumps no core, whatever signal ends kuku.
+  void open_shell() {
     std::remove((dir_ + "/before").c_str());
     std::remove((dir_ + "/after").c_str());
     // The shell's history goes to its home, this test's directory.
@@ -37,9 +37,18 @@ class TerminalE2E : public testing::Test {
                   "env -i PATH=/usr/bin:/bin HOME=" + dir_ + " LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc "
                   "--noprofile");
     ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
-    pane_->literal("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; echo status=$?; stty -a > " +
-                   dir_ + "/after");
+    type_line("ulimit -c 0; clear");
+  }
+  void type_line(const std::string& line) {
+    pane_->literal(line);
     pane_->keys("Enter");
+  }
+  // What says how kuku ended, and the line settings after it.
+  std::string status_and_settings() const { return "echo status=$?; stty -a > " + dir_ + "/after"; }
+  // Runs kuku, after `environment` (assignments such as "LC_ALL=C "), from a fresh shell.
+  void start_kuku(const std::string& environment = "") {
+    open_shell();
+    type_line("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; " + status_and_settings());
   }
   // The running kuku, a child of the shell; 0 when there is none.
   int kuku_pid() const {

@@ -2,6 +2,8 @@
 // faster than anyone types, the window shrunk in the middle of an answer,
 // the terminal closed while the drill waits.
 #include <fcntl.h>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +24,7 @@
 
 #include "drill_screen.h"
 #include "kuku_in_shell.h"
+#include "pc98/keyboard.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -62,18 +65,19 @@ std::vector<Key> keys_that(Does does) {
       for (char c = ' '; c <= '~'; ++c) {
         if (c < '0' || c > '9') add(std::string(1, c));
       }
-      // Control bytes, but not Ctrl-C (it ends the run), Backspace, Enter
-      // (CR, LF) nor Esc, which on its own is the pupil's F1.
+      // Control bytes, but not Ctrl-C (it ends the run), Ctrl-Z (it stops it),
+      // Backspace, Enter (CR, LF) nor Esc, which is the pupil's F1.
       for (char c = '\x01'; c < ' '; ++c) {
-        if (c != '\x03' && c != '\x08' && c != '\n' && c != '\r' && c != '\x1b') add(std::string(1, c));
+        if (c != '\x03' && c != '\x1a' && c != '\x08' && c != '\n' && c != '\r' && c != '\x1b') {
+          add(std::string(1, c));
+        }
       }
       // Every escape sequence but those of F1 (ESC O P, ESC [ 11 ~, ESC [ [ A),
-      // which would leave the answer for the quit prompt; Alt and a letter is
-      // ESC and the letter.
+      // which would leave the answer for the quit prompt.
       for (const char* k : {"\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1bOA", "\x1bOD", "\x1b[H", "\x1b[1~",
                             "\x1b[2~", "\x1b[3~", "\x1b[5~", "\x1b[6~", "\x1bOQ", "\x1bOR", "\x1bOS", "\x1b[12~",
                             "\x1b[15~", "\x1b[17~", "\x1b[21~", "\x1b[[B", "\x1bOj", "\x1bOk", "\x1bOl", "\x1bOm",
-                            "\x1bOn", "\x1bOo", "\x1bOX", "\x1b[1;5A", "\x1bO5Q", "\x1b[200~", "\033a", "\033x",
+                            "\x1bOn", "\x1bOo", "\x1bOX", "\x1b[1;5A", "\x1bO5Q", "\x1b[200~",
                             "\xc3\xa9", "\xe3\x81\x82"}) {
         add(k);
       }
@@ -113,31 +117,68 @@ struct Field {
   }
 };
 
-// A burst of random keys, followed key by key in `field`. Each bell holds
-// the drill a quarter of a second, so the bells are rationed, and spread over
-// the burst: without that a thousand keys would keep it beeping for minutes.
-// Enter comes only where the product is known, and never with the right
-// answer, which would bring a question that cannot be known in advance.
-std::vector<std::string> burst(std::mt19937& random, Field& field, int keys, int bells) {
+// Random keys, followed key by key in `field`, in small groups: a group is
+// sent once the drill has taken the one before, so that the keys waiting
+// never fill the machine's keyboard buffer. A group is known to be taken by
+// the state of the field it leaves, which no key of the group before it
+// leaves, so that it cannot be seen before the group is read; the drill is
+// then at most one group behind. Each bell holds the drill a quarter of a
+// second, so the bells are rationed, and spread over the keys: without that
+// a thousand keys would keep it beeping for minutes. Enter comes only where
+// the product is known, and never with the right answer, which would bring
+// a question that cannot be known in advance.
+struct FieldState {
+  std::string digits;
+  int wrong = 0;
+  friend bool operator==(const FieldState&, const FieldState&) = default;
+};
+struct Group {
+  std::vector<std::string> keys;
+  FieldState after;
+};
+constexpr std::size_t GROUP_KEYS = 4;
+constexpr std::size_t MAX_GROUP_KEYS = pc98::KeyBuffer::CAPACITY / 2;
+
+std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells) {
   const int spacing = keys / (bells + 1);
-  int rung = 0;
+  int rung = 0, sent = 0, refused = 0;
   const std::vector<std::vector<Key>> kinds = {keys_that(Does::Digit), keys_that(Does::TakeBack),
                                                keys_that(Does::Refuse), keys_that(Does::Judge)};
   const std::vector<unsigned> weights = {45, 35, 12, field.product >= 0 ? 8u : 0u};
-  std::vector<std::string> bytes;
-  while (static_cast<int>(bytes.size()) < keys) {
+  const auto state = [](const Field& f) { return FieldState{f.digits, f.wrong}; };
+  std::vector<Group> groups(1);
+  std::vector<FieldState> before = {state(field)}, during;  // what the group before showed
+  const auto shown_before = [&](const FieldState& s) {
+    return std::find(before.begin(), before.end(), s) != before.end();
+  };
+  while (sent < keys || shown_before(groups.back().after)) {
+    EXPECT_LT(refused++, 10000) << "no key leaves a state the group before did not show";
     auto pick = static_cast<unsigned>(random() % std::accumulate(weights.begin(), weights.end(), 0u));
     std::size_t kind = 0;
     while (pick >= weights[kind]) pick -= weights[kind++];
     const Key& k = kinds[kind][random() % kinds[kind].size()];
     const int ringing = field.bells(k);
-    if (ringing > 0 && (rung + ringing > bells || static_cast<int>(bytes.size()) < rung * spacing)) continue;
+    if (ringing > 0 && (rung + ringing > bells || sent < rung * spacing)) continue;
     if (k.does == Does::Judge && field.right_answer()) continue;
+    Field next = field;
+    next.press(k);
+    Group& group = groups.back();
+    if (group.keys.size() + 1 == MAX_GROUP_KEYS && shown_before(state(next))) continue;
+    refused = 0;
     rung += ringing;
-    field.press(k);
-    bytes.push_back(k.bytes);
+    field = next;
+    group.keys.push_back(k.bytes);
+    group.after = state(field);
+    during.push_back(group.after);
+    ++sent;
+    if (group.keys.size() >= GROUP_KEYS && !shown_before(group.after)) {
+      before = std::move(during);
+      during.clear();
+      groups.emplace_back();
+    }
   }
-  return bytes;
+  if (groups.back().keys.empty()) groups.pop_back();
+  return groups;
 }
 
 std::string two_digits(int n) { return std::to_string(n / 10) + std::to_string(n % 10); }
@@ -176,7 +217,7 @@ class TerminalRobustness : public e2e::TerminalE2E {
   }
 };
 
-TEST_F(TerminalRobustness, LosesNothingOfABurstOfRandomKeys) {
+TEST_F(TerminalRobustness, LosesNothingOfKeysTypedAsFastAsTheyAreTaken) {
   constexpr int KEYS = 1000, BELLS = 10;
   std::mt19937 random(20261220);
   start_kuku();
@@ -187,14 +228,21 @@ TEST_F(TerminalRobustness, LosesNothingOfABurstOfRandomKeys) {
 
   // No Enter: the first key goes on to the next question, the rest go into
   // its answer field, and nothing can be judged, so only the field changes.
+  pane_->bytes({keys_that(Does::Refuse)[random() % 10].bytes});
+  DrillView view = wait_view([&](const DrillView& v) { return v.question != first; });
   Field field;
-  std::vector<std::string> keys = {keys_that(Does::Refuse)[random() % 10].bytes};
-  for (std::string& k : burst(random, field, KEYS - 1, BELLS)) keys.push_back(std::move(k));
-  pane_->bytes(keys);
-  pane_->keys("F1");  // seen only once every key before it is taken
-  DrillView view = wait_view([](const DrillView& v) { return v.asking_to_quit; });
+  const auto send = [&](const std::vector<Group>& groups, int wrong_before) {
+    for (const Group& g : groups) {
+      SCOPED_TRACE("group " + std::to_string(&g - groups.data()) + " of " + std::to_string(groups.size()) + ": " +
+                   testing::PrintToString(g.keys) + " giving " + g.after.digits);
+      pane_->bytes(g.keys);
+      wait_view([&](const DrillView& v) { return v.field == g.after.digits && v.wrong == wrong_before + g.after.wrong; });
+    }
+  };
+  send(burst(random, field, KEYS - 1, BELLS), 0);
+  pane_->keys("F1");
+  view = wait_view([](const DrillView& v) { return v.asking_to_quit; });
   EXPECT_EQ(kuku_pid(), kuku) << "kuku is no longer running";
-  EXPECT_NE(view.question, first);
   EXPECT_EQ(view.right, 1);
   EXPECT_EQ(view.wrong, 0);
   EXPECT_EQ(view.field, field.digits);
@@ -204,7 +252,7 @@ TEST_F(TerminalRobustness, LosesNothingOfABurstOfRandomKeys) {
   // Enter among the keys: each wrong answer is counted, the question stays.
   const Pair second = wait_question(view.question);
   field = Field{second.left * second.right, "", 0};
-  pane_->bytes(burst(random, field, KEYS, BELLS));
+  send(burst(random, field, KEYS, BELLS), 0);
   pane_->keys("F1");
   view = wait_view([](const DrillView& v) { return v.asking_to_quit; });
   EXPECT_EQ(kuku_pid(), kuku) << "kuku is no longer running";

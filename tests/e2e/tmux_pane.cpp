@@ -28,7 +28,7 @@ char32_t utf8_code(const std::string& s, std::size_t i, std::size_t n) {
 // The characters these tests meet: kana, kanji and full-width forms are wide.
 bool wide(char32_t c) { return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60); }
 
-void apply_sgr(const std::string& params, int& fg, int& bg) {
+void apply_sgr(const std::string& params, int& fg, int& bg, bool& reverse) {
   std::vector<int> p;
   int n = 0;
   bool any = false;
@@ -46,9 +46,17 @@ void apply_sgr(const std::string& params, int& fg, int& bg) {
     const int v = p[i];
     if (v == 0) {
       fg = bg = -1;
+      reverse = false;
+    } else if (v == 7) {
+      reverse = true;
+    } else if (v == 27) {
+      reverse = false;
     } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
       (v == 38 ? fg : bg) = p[i + 2];
       i += 2;
+    } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+      (v == 38 ? fg : bg) = true_colour(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
+      i += 4;
     } else if (v == 39) {
       fg = -1;
     } else if (v == 49) {
@@ -70,12 +78,13 @@ void apply_sgr(const std::string& params, int& fg, int& bg) {
 Grid::Grid(const std::string& capture, int columns, int rows)
     : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {
   int fg = -1, bg = -1, column = 0, row = 0;
+  bool reverse = false;
   for (std::size_t i = 0; i < capture.size();) {
     const char c = capture[i];
     if (c == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
       std::size_t j = i + 2;
       while (j < capture.size() && !(capture[j] >= 0x40 && capture[j] <= 0x7E)) ++j;
-      if (j < capture.size() && capture[j] == 'm') apply_sgr(capture.substr(i + 2, j - i - 2), fg, bg);
+      if (j < capture.size() && capture[j] == 'm') apply_sgr(capture.substr(i + 2, j - i - 2), fg, bg, reverse);
       i = j + 1;
       continue;
     }
@@ -89,9 +98,9 @@ Grid::Grid(const std::string& capture, int columns, int rows)
     const std::string ch = capture.substr(i, n);
     const bool is_wide = wide(utf8_code(capture, i, std::min(n, capture.size() - i)));
     if (row < rows_ && column < columns_) {
-      cells_[static_cast<std::size_t>(row * columns_ + column)] = PaneCell{ch, fg, bg};
+      cells_[static_cast<std::size_t>(row * columns_ + column)] = PaneCell{ch, fg, bg, reverse};
       if (is_wide && column + 1 < columns_)
-        cells_[static_cast<std::size_t>(row * columns_ + column + 1)] = PaneCell{"", fg, bg};
+        cells_[static_cast<std::size_t>(row * columns_ + column + 1)] = PaneCell{"", fg, bg, reverse};
     }
     column += is_wide ? 2 : 1;
     i += n;

@@ -12,9 +12,13 @@ namespace e2e {
 
 struct PaneCell {
   std::string ch = " ";  // UTF-8; empty on the right half of a wide character
-  int fg = -1;           // 256-colour numbers, -1 for the terminal's default
+  int fg = -1;           // 256-colour numbers or true_colour(), -1 for the terminal's default
   int bg = -1;
+  bool reverse = false;
 };
+
+// A colour given as RGB (SGR 38;2), told apart from the 256 numbered ones.
+constexpr int true_colour(int rgb) { return 0x1000000 | rgb; }
 
 class Grid {
  public:

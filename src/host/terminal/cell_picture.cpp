@@ -53,6 +53,7 @@ struct Sum {
 };
 
 int nearest_terminal(const Rgb2& c, Palette palette) {
+  if (palette == Palette::None) return 0;
   // Half a component counts as on among eight colours, so that the
   // checkerboard reads as the blue it is meant to be.
   if (palette == Palette::Eight)
@@ -66,8 +67,8 @@ int to_terminal(const Rgb2& c, Palette palette) {
   const auto level = [](int v) { return v == 0 ? 0 : v == 255 ? 1 : v == 510 ? 2 : -1; };
   const int r = level(c.r), g = level(c.g), b = level(c.b);
   const auto p = static_cast<std::size_t>(palette);
-  static std::array<std::array<int, 27>, 2> known = [] {
-    std::array<std::array<int, 27>, 2> a{};
+  static std::array<std::array<int, 27>, 4> known = [] {  // by palette
+    std::array<std::array<int, 27>, 4> a{};
     for (auto& row : a) row.fill(-1);
     return a;
   }();
@@ -215,9 +216,32 @@ TermCell graphics_cell(const Graphics& g, int fg, Palette palette) {
 
 int rgb_colour(int index, Palette palette) { return to_terminal(rgb2_of(index), palette); }
 
+// The RGB value of one of xterm's 256 colours from 16 up.
+int xterm_rgb(int number) {
+  if (number >= 232) {
+    const int grey = 8 + 10 * (number - 232);
+    return grey << 16 | grey << 8 | grey;
+  }
+  const int n = number - 16;
+  return CUBE_LEVELS[n / 36] << 16 | CUBE_LEVELS[n / 6 % 6] << 8 | CUBE_LEVELS[n % 6];
+}
+
+// Without colours, only what must be seen: black ink is nothing, red ink
+// and reverse video stand out, every other ink is plain, graphics blank.
+TermCell monochrome_cell(const pc98::TextCell& cell, char32_t ch, bool visible) {
+  const int colour = pc98::attribute_colour(cell.attr);
+  const bool reverse = (cell.attr & pc98::ATTR_REVERSE) != 0;
+  if (!visible || colour == 0 || (ch == U' ' && !reverse)) return TermCell{};
+  return TermCell{ch, 0, 0, reverse || colour == RED_BIT};
+}
+
 }  // namespace
 
 int terminal_colour(int red, int green, int blue, Palette palette) {
+  if (palette == Palette::None) return 0;
+  // The colours of the 256 but exact, so that the picture looks the same
+  // whatever the terminal's palette holds.
+  if (palette == Palette::Direct) return xterm_rgb(terminal_colour(red, green, blue, Palette::Many));
   if (palette == Palette::Eight) {
     // curses numbers its colours with red in bit 0 and blue in bit 2.
     return (red >= 128 ? 1 : 0) | (green >= 128 ? 2 : 0) | (blue >= 128 ? 4 : 0);
@@ -254,6 +278,7 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette p
       ch = U'\uFFFD';
     }
   }
+  if (palette == Palette::None) return monochrome_cell(cell, ch, visible);
   if (visible && (cell.attr & pc98::ATTR_REVERSE) != 0) {
     // Reverse video lights the cell in the text colour; the character's
     // strokes let the graphics through.

@@ -11,20 +11,24 @@
 
 namespace host::terminal {
 
-// How many colours the terminal has: the eight basic ones, or the 256 of
-// xterm and its kin (cube and grey ramp).
-enum class Palette : std::uint8_t { Eight, Many };
+// How many colours the terminal has: none, the eight basic ones, the 256 of
+// xterm and its kin (cube and grey ramp), or any RGB colour (direct colour,
+// where a colour number is 0xRRGGBB).
+enum class Palette : std::uint8_t { None, Eight, Many, Direct };
 
 struct TermCell {
   char32_t ch = U' ';  // 0 on the right half of a full-width character
   int fg = 0;          // terminal colour numbers
   int bg = 0;
+  // Without colours: shown in reverse video (or bold), for the machine's
+  // reverse video and for red ink, which must still stand out.
+  bool inverse = false;
   friend bool operator==(const TermCell&, const TermCell&) = default;
 };
 
 // True when the two cells look the same: a blank shows no foreground.
 constexpr bool same_look(const TermCell& a, const TermCell& b) {
-  return a.ch == b.ch && a.bg == b.bg && (a.ch == U' ' || a.fg == b.fg);
+  return a.ch == b.ch && a.bg == b.bg && a.inverse == b.inverse && (a.ch == U' ' || a.fg == b.fg);
 }
 
 using Frame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;

@@ -28,8 +28,11 @@ void FrameOutput::clear_screen() {
   buffer_ += codes_.reset;
   buffer_ += codes_.clear;
   fg_ = bg_ = DEFAULT;
+  inverse_ = 0;
   row_ = column_ = UNKNOWN;
 }
+
+void FrameOutput::forget() { row_ = column_ = fg_ = bg_ = inverse_ = cursor_shown_ = UNKNOWN; }
 
 void FrameOutput::move(int row, int column) {
   if (row == row_ && column == column_) return;
@@ -59,6 +62,12 @@ void FrameOutput::set_colours(int fg, int bg) {
 
 void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
   move(row, column);
+  if (inverse_ != static_cast<int>(cell.inverse)) {
+    // Reverse video or bold ends only with every attribute, the colours too.
+    buffer_ += cell.inverse ? codes_.inverse : codes_.reset;
+    if (!cell.inverse) fg_ = bg_ = DEFAULT;
+    inverse_ = cell.inverse;
+  }
   set_colours(cell.fg, cell.bg);
   const char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
   view::append_utf8(buffer_, ch);
@@ -71,10 +80,11 @@ void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
 
 void FrameOutput::put_text(int row, int column, std::string_view text) {
   move(row, column);
-  if (fg_ != DEFAULT || bg_ != DEFAULT) buffer_ += codes_.reset;
+  if (fg_ != DEFAULT || bg_ != DEFAULT || inverse_ != 0) buffer_ += codes_.reset;
   fg_ = bg_ = DEFAULT;
+  inverse_ = 0;
   buffer_ += text;
-  column_ += static_cast<int>(text.size());
+  row_ = column_ = UNKNOWN;
 }
 
 void FrameOutput::place_cursor(bool visible, int row, int column) {

@@ -23,10 +23,12 @@ class FrameOutput {
   void clear_screen();
   // A cell's character at (row, column), both from 0, `width` cells wide.
   void put(int row, int column, const TermCell& cell, int width);
-  // Text in the terminal's own colours.
+  // Text in the terminal's own colours; the cursor's place is unknown after it.
   void put_text(int row, int column, std::string_view text);
   void place_cursor(bool visible, int row, int column);
   void bell();
+  // The terminal has been used by others meanwhile: nothing about it is known.
+  void forget();
 
   const std::string& bytes() const { return buffer_; }
   // Writes everything built so far in one write() and starts afresh.
@@ -44,6 +46,7 @@ class FrameOutput {
   std::string buffer_;
   int row_ = UNKNOWN, column_ = UNKNOWN;  // where the terminal's cursor stands
   int fg_ = UNKNOWN, bg_ = UNKNOWN;
+  int inverse_ = 0;  // plain to start with; the first frame clears the screen anyway
   int cursor_shown_ = UNKNOWN;
   std::array<std::string, 256> fg_cache_, bg_cache_;  // the sequences of the colours used so far
 };

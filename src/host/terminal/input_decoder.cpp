@@ -4,6 +4,7 @@ namespace host::terminal {
 
 namespace {
 
+using pc98::KEY_ESC;
 using pc98::KEY_UNKNOWN;
 using pc98::KeyCode;
 using pc98::make_key;
@@ -11,8 +12,11 @@ namespace scan = pc98::scan;
 
 constexpr std::uint8_t ESC = 0x1B;
 constexpr std::uint8_t CTRL_C = 0x03;
-// Longer than any key's sequence: garbage is cut off here, not held forever.
-constexpr std::size_t MAX_SEQUENCE = 32;
+constexpr std::uint8_t CTRL_Z = 0x1A;
+constexpr std::uint8_t BEL = 0x07;
+// Far more than a pupil types in the time a sequence is given to complete:
+// a longer string is a terminal's reply, dropped without being kept.
+constexpr std::size_t MAX_TYPED_STRING = 64;
 
 constexpr Input key(KeyCode k) { return Input{Input::Kind::Key, k}; }
 constexpr KeyCode function_key(int n) {
@@ -20,17 +24,10 @@ constexpr KeyCode function_key(int n) {
 }
 constexpr KeyCode ENTER = make_key(scan::ENTER, '\r');
 constexpr KeyCode BACKSPACE = make_key(scan::BACKSPACE, '\b');
-constexpr KeyCode F1 = function_key(1);
 
-// One decoding step: `length` bytes make `input`; length 0 means the bytes
-// end inside a key and more must come.
-struct Step {
-  std::size_t length;
-  Input input;
-};
-constexpr Step more() { return Step{0, {}}; }
-
-std::uint8_t byte_at(std::string_view s, std::size_t i) { return static_cast<std::uint8_t>(s[i]); }
+constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+constexpr bool is_intermediate(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 
 KeyCode cursor_key(std::uint8_t final_byte) {
   switch (final_byte) {
@@ -78,100 +75,194 @@ KeyCode tilde_key(int number) {
   return KEY_UNKNOWN;
 }
 
-// ESC [ ...: parameter bytes, intermediate bytes, one final byte.
-Step control_sequence(std::string_view s) {
-  if (s.size() < 3) return more();
-  if (byte_at(s, 2) == '[') {  // the Linux console's F1-F5: ESC [ [ A-E
-    if (s.size() < 4) return more();
-    const std::uint8_t f = byte_at(s, 3);
-    return Step{4, key(f >= 'A' && f <= 'E' ? function_key(f - 'A' + 1) : KEY_UNKNOWN)};
-  }
-  int number = 0;
-  bool plain = true;  // one number at most, no modifier, no private marker
-  std::size_t i = 2;
-  for (; i < s.size() && i < MAX_SEQUENCE; ++i) {
-    const std::uint8_t b = byte_at(s, i);
-    if (b >= '0' && b <= '9') {
-      number = number > 1000 ? number : number * 10 + (b - '0');
-    } else if (b >= 0x20 && b <= 0x3F) {
-      plain = false;
-    } else if (b >= 0x40 && b <= 0x7E) {
-      KeyCode k = KEY_UNKNOWN;
-      if (plain && b == '~') k = tilde_key(number);
-      if (plain && b != '~' && number <= 1) k = cursor_key(b);
-      return Step{i + 1, key(k)};
-    } else {
-      break;  // a byte that belongs to no sequence ends this one unfinished
-    }
-  }
-  if (i == s.size() && i < MAX_SEQUENCE) return more();
-  return Step{i, key(KEY_UNKNOWN)};
-}
-
-Step escape(std::string_view s) {
-  if (s.size() < 2) return more();
-  const std::uint8_t next = byte_at(s, 1);
-  if (next == '[') return control_sequence(s);
-  if (next == 'O') {
-    if (s.size() < 3) return more();
-    const std::uint8_t f = byte_at(s, 2);
-    if (f >= '0' && f <= '9') {  // a modifier before the letter: a modified key
-      if (s.size() < 4) return more();
-      return Step{4, key(KEY_UNKNOWN)};
-    }
-    if (f >= 0x40 && f <= 0x7E) return Step{3, key(keypad_key(f))};
-    return Step{2, key(KEY_UNKNOWN)};
-  }
-  // Esc alone, then what follows on its own. Many terminals keep F1 for
-  // their own help, so Esc is the pupil's F1.
-  if (next == ESC || next >= 0x80) return Step{1, key(F1)};
-  return Step{2, key(KEY_UNKNOWN)};  // Alt and a key
-}
-
-// A character of more than one byte (UTF-8): one key, none the drill knows.
-Step multibyte(std::string_view s) {
-  const std::uint8_t lead = byte_at(s, 0);
-  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  std::size_t i = 1;
-  for (; i < length && i < s.size(); ++i) {
-    if ((byte_at(s, i) & 0xC0) != 0x80) return Step{i, key(KEY_UNKNOWN)};
-  }
-  if (i < length) return more();
-  return Step{length, key(KEY_UNKNOWN)};
-}
-
-Step step(std::string_view s) {
-  const std::uint8_t b = byte_at(s, 0);
-  if (b == ESC) return escape(s);
-  if (b == CTRL_C) return Step{1, Input{Input::Kind::Break, 0}};
-  if (b == 0x7F || b == 0x08) return Step{1, key(BACKSPACE)};
-  if (b == '\r' || b == '\n') return Step{1, key(ENTER)};
-  if (b >= 0x80) return multibyte(s);
+// A byte outside any sequence.
+Input ground_key(std::uint8_t b) {
+  if (b == CTRL_C) return Input{Input::Kind::Break, 0};
+  if (b == CTRL_Z) return Input{Input::Kind::Suspend, 0};
+  if (b == 0x7F || b == 0x08) return key(BACKSPACE);
+  if (b == '\r' || b == '\n') return key(ENTER);
   if (b >= 0x01 && b <= 0x1A && b != '\t') {  // Ctrl and a letter
-    return Step{1, key(make_key(scan::letter(static_cast<char>('a' + b - 1)), b))};
+    return key(make_key(scan::letter(static_cast<char>('a' + b - 1)), b));
   }
   const KeyCode k = pc98::key_for_ascii(static_cast<char>(b));
-  return Step{1, key(k != 0 ? k : KEY_UNKNOWN)};
+  return key(k != 0 ? k : KEY_UNKNOWN);
 }
+
+std::size_t utf8_length(std::uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
 
 }  // namespace
 
-void InputDecoder::feed(std::string_view bytes, std::vector<Input>& out) {
-  held_.append(bytes);
-  std::size_t i = 0;
-  while (i < held_.size()) {
-    const Step s = step(std::string_view(held_).substr(i));
-    if (s.length == 0) break;
-    out.push_back(s.input);
-    i += s.length;
+void InputDecoder::take(std::uint8_t b, std::vector<Input>& out) {
+  // A byte that cannot go on the sequence in progress ends it as `ended`
+  // and is then read afresh.
+  const auto cut_off = [&](std::optional<KeyCode> ended) {
+    if (ended) out.push_back(key(*ended));
+    state_ = State::Ground;
+    take(b, out);
+  };
+  switch (state_) {
+    case State::Ground:
+      if (b == ESC) {
+        state_ = State::Escape;
+      } else if (b >= 0xC0 && b <= 0xF7) {
+        state_ = State::Utf8;
+        remaining_ = utf8_length(b) - 1;
+      } else if (b >= 0x80) {
+        out.push_back(key(KEY_UNKNOWN));  // a byte that starts no character
+      } else {
+        out.push_back(ground_key(b));
+      }
+      return;
+    case State::Escape:
+      // Only these start a key's sequence or a terminal's string; after
+      // anything else, Esc was pressed on its own and the byte is a key of
+      // its own (Alt and a key is Esc, then the key).
+      length_ = 0;
+      number_ = 0;
+      plain_ = true;
+      mouse_ = false;
+      if (b == '[') {
+        state_ = State::Csi;
+      } else if (b == 'O') {
+        state_ = State::Ss3;
+      } else if (b == ']' || b == 'P' || b == '_' || b == '^') {
+        state_ = State::String;
+        string_.assign(1, static_cast<char>(b));
+        string_overflow_ = false;
+      } else {
+        cut_off(KEY_ESC);
+      }
+      return;
+    case State::Csi:
+      if (length_++ == 0) {
+        if (b == '[') {
+          state_ = State::LinuxFunction;
+          return;
+        }
+        if (b == 'M') {  // a mouse report of the old kind: three bytes follow
+          state_ = State::MouseReport;
+          remaining_ = 3;
+          return;
+        }
+        if (b == '<') mouse_ = true;
+      }
+      if (b >= '0' && b <= '9') {
+        number_ = number_ > 1000 ? number_ : number_ * 10 + (b - '0');
+      } else if (is_parameter(b) || is_intermediate(b)) {
+        plain_ = false;
+      } else if (is_final(b)) {
+        state_ = State::Ground;
+        // Mouse reports, SGR's and urxvt's (numbers and M), are no key at all.
+        if ((mouse_ && (b == 'M' || b == 'm')) || (!plain_ && b == 'M')) return;
+        KeyCode k = KEY_UNKNOWN;
+        if (plain_ && b == '~') k = tilde_key(number_);
+        if (plain_ && b != '~' && number_ <= 1) k = cursor_key(b);
+        out.push_back(key(k));
+      } else {
+        cut_off(mouse_ ? std::nullopt : std::optional(KEY_UNKNOWN));
+      }
+      return;
+    case State::LinuxFunction:  // the Linux console's F1-F5: ESC [ [ A-E
+      if (b < 0x20 || b > 0x7E) return cut_off(KEY_UNKNOWN);
+      state_ = State::Ground;
+      out.push_back(key(b >= 'A' && b <= 'E' ? function_key(b - 'A' + 1) : KEY_UNKNOWN));
+      return;
+    case State::Ss3:
+      if (b >= '0' && b <= '9') {  // a modifier before the letter: a modified key
+        state_ = State::Ss3Modified;
+      } else if (is_final(b)) {
+        state_ = State::Ground;
+        out.push_back(key(keypad_key(b)));
+      } else {
+        cut_off(KEY_UNKNOWN);
+      }
+      return;
+    case State::Ss3Modified:
+      if ((b >= '0' && b <= '9') || b == ';') return;
+      if (!is_final(b)) return cut_off(KEY_UNKNOWN);
+      state_ = State::Ground;
+      out.push_back(key(KEY_UNKNOWN));
+      return;
+    case State::MouseReport:
+      if (b < 0x20) return cut_off(std::nullopt);  // a report's bytes are never control bytes
+      if (--remaining_ == 0) state_ = State::Ground;
+      return;
+    case State::String:
+      if (b == BEL) {
+        state_ = State::Ground;
+      } else if (b == ESC) {
+        state_ = State::StringEscape;
+      } else if (b < 0x20 && (b < 0x08 || b > 0x0D)) {
+        end_string(out);  // a control key typed after Esc: the string was keys
+        take(b, out);
+      } else if (string_.size() < MAX_TYPED_STRING) {
+        string_ += static_cast<char>(b);
+      } else {
+        string_overflow_ = true;
+      }
+      return;
+    case State::StringEscape:
+      if (b == '\\') {  // ST
+        state_ = State::Ground;
+        return;
+      }
+      end_string(out);
+      state_ = State::Escape;
+      take(b, out);
+      return;
+    case State::Utf8:
+      // A character of more than one byte: one key, none the drill knows.
+      if ((b & 0xC0) != 0x80) return cut_off(KEY_UNKNOWN);
+      if (--remaining_ == 0) {
+        state_ = State::Ground;
+        out.push_back(key(KEY_UNKNOWN));
+      }
+      return;
   }
-  held_.erase(0, i);
+}
+
+// A string that did not end as a terminal ends one: if it is short enough to
+// have been typed, it was Esc and the keys after it.
+void InputDecoder::end_string(std::vector<Input>& out) {
+  state_ = State::Ground;
+  if (string_overflow_) return;
+  out.push_back(key(KEY_ESC));
+  const std::string typed = std::move(string_);
+  string_.clear();
+  feed(typed, out);
+  flush(out);
+}
+
+void InputDecoder::feed(std::string_view bytes, std::vector<Input>& out) {
+  for (const char c : bytes) take(static_cast<std::uint8_t>(c), out);
 }
 
 void InputDecoder::flush(std::vector<Input>& out) {
-  if (held_.empty()) return;
-  out.push_back(key(held_.size() == 1 && byte_at(held_, 0) == ESC ? F1 : KEY_UNKNOWN));
-  held_.clear();
+  switch (state_) {
+    case State::Ground:
+    case State::MouseReport:
+      break;
+    case State::Escape:
+      out.push_back(key(KEY_ESC));
+      break;
+    case State::String:
+      end_string(out);
+      break;
+    case State::StringEscape:
+      end_string(out);
+      out.push_back(key(KEY_ESC));
+      break;
+    case State::Csi:
+      if (!mouse_) out.push_back(key(KEY_UNKNOWN));
+      break;
+    case State::LinuxFunction:
+    case State::Ss3:
+    case State::Ss3Modified:
+    case State::Utf8:
+      out.push_back(key(KEY_UNKNOWN));
+      break;
+  }
+  state_ = State::Ground;
 }
 
 std::vector<Input> decode(std::string_view bytes) {

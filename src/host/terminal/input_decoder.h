@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,24 +14,51 @@
 namespace host::terminal {
 
 struct Input {
-  enum class Kind : std::uint8_t { Key, Break };
+  // Break is Ctrl-C, Suspend is Ctrl-Z: both act at once, wherever they come.
+  enum class Kind : std::uint8_t { Key, Break, Suspend };
   Kind kind = Kind::Key;
   pc98::KeyCode key = 0;
   friend bool operator==(const Input&, const Input&) = default;
 };
 
+// Reads one byte at a time, so a sequence of any length split over any
+// number of reads is taken whole, and nothing is decoded twice.
 class InputDecoder {
  public:
   // Decodes the bytes after those fed before, appending each complete key.
-  // An escape sequence cut off at the end is kept until more bytes come.
+  // A sequence cut off at the end is kept until more bytes come.
   void feed(std::string_view bytes, std::vector<Input>& out);
-  // No more bytes came in time: what is kept is taken as typed (a lone ESC is
-  // the Esc key, a cut-off sequence an unknown key).
+  // No more bytes came in time: what is kept is taken as typed. A lone ESC
+  // is the Esc key; a key's sequence cut off is one unknown key; a string
+  // that never ended is Esc and the keys after it, as a pupil types them.
   void flush(std::vector<Input>& out);
-  bool pending() const { return !held_.empty(); }
+  bool pending() const { return state_ != State::Ground; }
 
  private:
-  std::string held_;
+  enum class State : std::uint8_t {
+    Ground,
+    Escape,          // ESC
+    Csi,             // ESC [ and its parameters
+    LinuxFunction,   // ESC [ [
+    Ss3,             // ESC O
+    Ss3Modified,     // ESC O and a modifier
+    MouseReport,     // ESC [ M and its three bytes
+    String,          // ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM)
+    StringEscape,    // an ESC inside a string: ST if '\' follows
+    Utf8,            // a character of more than one byte
+  };
+
+  void take(std::uint8_t b, std::vector<Input>& out);
+  void end_string(std::vector<Input>& out);
+
+  State state_ = State::Ground;
+  std::size_t length_ = 0;     // bytes of the sequence after its introducer
+  std::size_t remaining_ = 0;  // bytes still to come of a character or mouse report
+  int number_ = 0;             // a CSI's first parameter
+  bool plain_ = true;          // one number at most, no modifier, no private marker
+  bool mouse_ = false;         // an SGR mouse report: ESC [ <
+  std::string string_;         // a string's bytes while they may still be typed keys
+  bool string_overflow_ = false;
 };
 
 // Every key in the bytes, as if nothing more followed them.

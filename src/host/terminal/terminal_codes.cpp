@@ -48,8 +48,13 @@ std::optional<TerminalCodes> load_terminal_codes(int fd) {
   c.reset = string_capability("sgr0") + string_capability("op");
   c.hide_cursor = string_capability("civis");
   c.show_cursor = string_capability("cnorm");
-  c.enter = string_capability("smcup") + string_capability("smkx");
-  c.leave = c.reset + c.show_cursor + string_capability("rmkx") + string_capability("rmcup");
+  const std::string alternate = string_capability("smcup");
+  c.alternate_screen = !alternate.empty();
+  c.enter = alternate + string_capability("smkx");
+  c.main_screen = string_capability("rmcup");
+  c.keypad_off = string_capability("rmkx");
+  c.inverse = string_capability("rev");
+  if (c.inverse.empty()) c.inverse = string_capability("bold");
   c.clear = string_capability("clear");
   c.bell = string_capability("bel");
   if (c.bell.empty()) c.bell = string_capability("flash");
@@ -62,6 +67,7 @@ std::optional<TerminalCodes> load_terminal_codes(int fd) {
     c.swapped_colours = true;
   }
   if (!c.foreground.empty() && !c.background.empty()) c.colours = number_capability("colors");
+  c.direct_colour = tigetflag("RGB") > 0;
   c.rows = number_capability("lines");
   c.columns = number_capability("cols");
   return c;

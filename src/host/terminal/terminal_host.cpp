@@ -1,6 +1,7 @@
 #include "host/terminal/terminal_host.h"
 
 #include "host/system_clock.h"
+#include "host/terminal/size_message.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -20,26 +21,32 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto BELL_TIME = std::chrono::milliseconds(pc98::BELL_TONE_MS + pc98::BELL_GAP_MS);
-// How long a lone ESC waits for the rest of a key's sequence.
-constexpr auto ESCAPE_WAIT = 50ms;
+// How long a sequence may take to arrive whole: a slow link splits one.
+constexpr auto ESCAPE_WAIT = 100ms;
 
 // A signal's usual exit status, as a shell reports it; Ctrl-C gives 130.
 int status_for(int signo) { return 128 + signo; }
 
+// Direct colour is told by terminfo's RGB flag or by more colours than 256.
+Palette terminal_palette(const TerminalCodes& codes) {
+  if (codes.colours == 0) return Palette::None;
+  if (codes.direct_colour || codes.colours > 256) return Palette::Direct;
+  return codes.colours >= 256 ? Palette::Many : Palette::Eight;
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), output_(session.codes()), palette_(session.codes().colours >= 256 ? Palette::Many : Palette::Eight) {
+    : session_(session), output_(session.codes()), palette_(terminal_palette(session.codes())) {
   read_size();
   output_.add(session.codes().enter);  // with the first frame
 }
 
 pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
   present(screen, false);
+  read_keys();  // what was typed while the drill was busy, as far as the buffer holds
   while (keys_.empty()) pump(std::nullopt);
-  const pc98::KeyCode k = keys_.front();
-  keys_.pop_front();
-  return k;
+  return *keys_.pop();
 }
 
 void TerminalHost::bell(const pc98::Screen& screen) {
@@ -51,6 +58,13 @@ void TerminalHost::bell(const pc98::Screen& screen) {
 void TerminalHost::discard_typed_keys() {
   read_keys();  // what has arrived so far, so that a break among it still counts
   keys_.clear();
+}
+
+// A terminal without an alternate screen keeps what the drill leaves: its
+// blank screen, rather than the score.
+void TerminalHost::program_ended(const pc98::Screen& screen) {
+  if (session_.keeps_last_frame()) present(screen, false);
+  showing_ = nullptr;
 }
 
 std::uint64_t TerminalHost::monotonic_ns() { return system_monotonic_ns(); }
@@ -92,13 +106,13 @@ void TerminalHost::draw_frame() {
 }
 
 void TerminalHost::show_size_message() {
-  const std::string message = "Please make the terminal at least " + std::to_string(pc98::TEXT_COLUMNS) + " x " +
-                              std::to_string(pc98::TEXT_ROWS) + " (now " + std::to_string(columns_) + " x " +
-                              std::to_string(rows_) + ").";
+  const std::vector<std::string> lines = size_message(columns_, rows_);
   output_.clear_screen();
-  const int length = static_cast<int>(message.size());
-  output_.put_text(rows_ / 2, length < columns_ ? (columns_ - length) / 2 : 0,
-                   std::string_view(message).substr(0, static_cast<std::size_t>(std::max(columns_, 0))));
+  const int top = (rows_ - static_cast<int>(lines.size()) + 1) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int width = text_width(lines[i]);
+    output_.put_text(top + static_cast<int>(i), (columns_ - width) / 2, lines[i]);
+  }
   output_.place_cursor(false, 0, 0);
   drawn_valid_ = false;
 }
@@ -112,14 +126,25 @@ void TerminalHost::read_size() {
     rows_ = session_.codes().rows;
     columns_ = session_.codes().columns;
   }
+  session_.resized(rows_);
 }
 
-void TerminalHost::resize() {
+void TerminalHost::repaint() {
   read_size();
-  drawn_valid_ = false;  // what the terminal kept of the old picture is unknown
+  output_.forget();  // what the terminal kept of the old picture is unknown
+  drawn_valid_ = false;
   if (showing_ == nullptr) return;
   draw_frame();
   output_.send(STDOUT_FILENO);
+}
+
+// Ctrl-Z: as vim and less do, the terminal goes back to the shell while the
+// drill is stopped; the typed digits and the counts are kept, being the
+// machine's, and the screen comes back whole.
+void TerminalHost::suspend() {
+  session_.suspend();
+  output_.add(session_.codes().enter);
+  repaint();
 }
 
 void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
@@ -138,7 +163,13 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
   if (ready > 0 && (fds[1].revents & POLLIN)) {
     for (const int signo : session_.take_signals()) {
       if (signo == SIGWINCH) {
-        resize();
+        repaint();
+      } else if (signo == SIGTSTP) {
+        suspend();
+      } else if (signo == SIGCONT) {  // stopped from outside meanwhile
+        session_.resume();
+        output_.add(session_.codes().enter);
+        repaint();
       } else {
         throw pc98::ProgramBreak(status_for(signo), "ended by a signal");
       }
@@ -172,7 +203,11 @@ void TerminalHost::read_keys() {
 void TerminalHost::take(const std::vector<Input>& inputs) {
   for (const Input& in : inputs) {
     if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(status_for(SIGINT), "interrupted");
-    keys_.push_back(in.key);
+    if (in.kind == Input::Kind::Suspend) {
+      suspend();
+    } else {
+      keys_.push(in.key);
+    }
   }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
+#include "pc98/keyboard.h"
 
 namespace host::terminal {
 
@@ -23,6 +23,7 @@ class TerminalHost : public pc98::Host {
   pc98::KeyCode wait_key(const pc98::Screen& screen) override;
   void bell(const pc98::Screen& screen) override;
   void discard_typed_keys() override;
+  void program_ended(const pc98::Screen& screen) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
 
@@ -30,12 +31,15 @@ class TerminalHost : public pc98::Host {
   using Clock = std::chrono::steady_clock;
 
   void present(const pc98::Screen& screen, bool ring);
-  // Builds the frame of the screen showing; send() puts it out.
+  // Builds the frame of the screen showing; FrameOutput::send() puts it out.
   void draw_frame();
   void show_size_message();
   void read_size();
-  void resize();
-  // Waits for key bytes and signals until a key is queued or the deadline
+  // Draws everything again, at the terminal's size now: after a resize, or
+  // when the terminal comes back from the shell.
+  void repaint();
+  void suspend();
+  // Waits for key bytes and signals until a key is buffered or the deadline
   // passes; a break or the terminal's end leaves by pc98::ProgramBreak.
   void pump(std::optional<Clock::time_point> deadline);
   void read_keys();
@@ -51,7 +55,7 @@ class TerminalHost : public pc98::Host {
   bool drawn_valid_ = false;  // drawn_ is what the terminal shows
   InputDecoder decoder_;
   std::optional<Clock::time_point> escape_deadline_;  // when held bytes count as typed
-  std::deque<pc98::KeyCode> keys_;
+  pc98::KeyBuffer keys_;  // what the drill has not read yet; a key beyond it is lost
 };
 
 }  // namespace host::terminal

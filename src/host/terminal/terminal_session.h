@@ -1,7 +1,8 @@
 // The terminal as this program borrows it: line settings, signal handlers
 // and the terminal's own sequences, taken on construction and given back
 // exactly by restore(), which every way out reaches (the destructor calls it
-// too).
+// too). A signal that would end the program at once gives the terminal back
+// first.
 #pragma once
 
 #include <signal.h>
@@ -25,16 +26,37 @@ class Session {
 
   void restore();
 
+  // Gives the terminal back and stops the program as the shell's Ctrl-Z
+  // does; returns once it is continued, with the line settings taken again
+  // (the caller sends `codes().enter` with a whole new frame: the shell has
+  // drawn on the terminal meanwhile).
+  void suspend();
+  // The program was stopped from outside and goes on: the line settings
+  // may have been changed, so they are set again (and the modes, by the
+  // caller, as after suspend()).
+  void resume();
+
   const TerminalCodes& codes() const { return codes_; }
+  // The terminal's size changed: the restoring bytes put the cursor at the
+  // bottom left of the new size.
+  void resized(int rows);
 
   // Readable when a signal has come in; take_signals() then says which.
   int signal_fd() const { return wake_read_; }
   std::vector<int> take_signals();
 
+  // The terminal keeps what is drawn after the program ends (no alternate screen).
+  bool keeps_last_frame() const { return !codes_.alternate_screen; }
+
  private:
-  static constexpr std::array<int, 4> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGWINCH};
+  // Handled in the main line, through the pipe.
+  static constexpr std::array<int, 6> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+
+  void install_fatal_handlers();
+  void remove_fatal_handlers();
 
   termios saved_termios_{};
+  termios raw_termios_{};
   std::array<struct sigaction, CAUGHT.size()> saved_actions_{};
   int wake_read_ = -1;
   int wake_write_ = -1;

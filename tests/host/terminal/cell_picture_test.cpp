@@ -69,6 +69,39 @@ TEST(TerminalColour, MapsTheEightColoursToTheirOwn) {
   EXPECT_EQ(terminal_colour(128, 128, 128, Palette::Many), 244);  // a grey takes the grey ramp
 }
 
+// Direct colour: the colours themselves, the mixes as the 256 show them.
+TEST(TerminalColour, GivesDirectColourTerminalsTheColoursThemselves) {
+  struct Case {
+    int r, g, b, rgb;
+  };
+  for (const Case& c : {Case{255, 255, 0, 0xFFFF00}, Case{255, 0, 0, 0xFF0000}, Case{255, 255, 255, 0xFFFFFF},
+                        Case{0, 0, 0, 0x000000}, Case{0, 0, 255, 0x0000FF}, Case{0, 0, 128, 0x000087},
+                        Case{128, 128, 128, 0x808080}}) {
+    EXPECT_EQ(terminal_colour(c.r, c.g, c.b, Palette::Direct), c.rgb) << std::hex << c.rgb;
+  }
+}
+
+// Without colours, what matters must still be told apart: red ink and
+// reverse video stand out, black ink is nothing, graphics are blank.
+TEST_F(CellPicture, ShowsWithoutColoursWhatMustBeSeen) {
+  checkerboard();
+  struct Case {
+    std::uint8_t code, attr;
+    TermCell cell;
+  };
+  for (const Case& c :
+       {Case{'#', pc98::colour_attribute(6), TermCell{U'#', 0, 0, false}},
+        Case{'#', pc98::colour_attribute(4), TermCell{U'#', 0, 0, true}},
+        Case{'#', pc98::colour_attribute(0), TermCell{}},
+        Case{'F', static_cast<std::uint8_t>(pc98::colour_attribute(7) | pc98::ATTR_REVERSE), TermCell{U'F', 0, 0, true}},
+        Case{' ', static_cast<std::uint8_t>(pc98::colour_attribute(7) | pc98::ATTR_REVERSE), TermCell{U' ', 0, 0, true}},
+        Case{' ', pc98::colour_attribute(4), TermCell{}}}) {
+    screen->cell(3, 4) = pc98::TextCell{c.code, c.attr};
+    EXPECT_EQ(at(3, 4, Palette::None), c.cell) << c.code << " in attribute " << int{c.attr};
+  }
+  EXPECT_EQ(at(10, 5, Palette::None), TermCell{}) << "the checkerboard";
+}
+
 TEST_F(CellPicture, ShowsTheCheckerboardAsOneDarkBlue) {
   checkerboard();
   EXPECT_EQ(at(10, 5), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));

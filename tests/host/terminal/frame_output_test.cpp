@@ -21,6 +21,7 @@ TerminalCodes ansi_codes() {
   c.hide_cursor = "\x1b[?25l";
   c.show_cursor = "\x1b[?25h";
   c.bell = "\a";
+  c.inverse = "\x1b[7m";
   return c;
 }
 
@@ -58,6 +59,17 @@ TEST(FrameOutput, GivesTheOldColourOrderOrNoColoursAsTheTerminalHas) {
   FrameOutput none(plain);
   none.put(0, 0, TermCell{U'A', 1, 6}, 1);
   EXPECT_EQ(none.bytes(), "\x1b[1;1HA");
+}
+
+TEST(FrameOutput, EndsReverseVideoWithAResetAndSetsTheColoursAfresh) {
+  TerminalCodes codes = ansi_codes();
+  codes.inverse = "\x1b[7m";
+  FrameOutput out(codes);
+  out.put(0, 0, TermCell{U'A', 1, 4, false}, 1);
+  out.put(0, 1, TermCell{U'B', 1, 4, true}, 1);
+  out.put(0, 2, TermCell{U'C', 1, 4, true}, 1);
+  out.put(0, 3, TermCell{U'D', 1, 4, false}, 1);
+  EXPECT_EQ(out.bytes(), "\x1b[1;1H\x1b[31m\x1b[44mA\x1b[7mBC\x1b[0m\x1b[31m\x1b[44mD");
 }
 
 TEST(FrameOutput, ShowsOrHidesTheCursorOnlyWhenThatChanges) {

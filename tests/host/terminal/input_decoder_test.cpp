@@ -16,6 +16,8 @@ using pc98::KeyCode;
 
 Input key(KeyCode k) { return Input{Input::Kind::Key, k}; }
 const Input BREAK{Input::Kind::Break, 0};
+const Input SUSPEND{Input::Kind::Suspend, 0};
+const Input ESC = key(pc98::KEY_ESC);
 
 struct Case {
   const char* name;
@@ -37,16 +39,16 @@ const std::vector<Case> MAPPED = {
     {"pad Enter", "\x1bOM", console::KEY_ENTER},
     {"F1 xterm", "\x1bOP", console::KEY_F1}, {"F1 vt220", "\x1b[11~", console::KEY_F1},
     {"F1 linux console", "\x1b[[A", console::KEY_F1}, {"F1 CSI", "\x1b[P", console::KEY_F1},
-    {"F1 CSI with 1", "\x1b[1P", console::KEY_F1}, {"lone Esc", "\x1b", console::KEY_F1},
+    {"F1 CSI with 1", "\x1b[1P", console::KEY_F1}, {"lone Esc", "\x1b", pc98::KEY_ESC},
     {"Y", "Y", console::KEY_Y}, {"y", "y", console::KEY_SMALL_Y}, {"N", "N", console::KEY_N},
     {"n", "n", console::KEY_SMALL_N},
 };
 
 // Keys the drill must refuse: each is one key, none of the drill's.
 const std::vector<std::string> OTHERS = {
-    "x", "Z", " ", "\t", "\\", "!", "\x01", "\x1a", "\x1c", std::string(1, '\0'),
+    "x", "Z", " ", "\t", "\\", "!", "\x01", "\x19", "\x1c", std::string(1, '\0'),
     "\x1b[A", "\x1bOA", "\x1b[1;5P", "\x1bO2P", "\x1b[11;2~", "\x1b[12~", "\x1bOQ", "\x1b[99~", "\x1b[200~",
-    "\x1b[?1;2c", "\x1b[[F", "\x1bOj", "\x1bO~", "\x1bx", "\x1b\r", "\xc3\xa9", "\xe4\xb9\x9d", "\xf0\x9f\x98\x80",
+    "\x1b[?1;2c", "\x1b[[F", "\x1bOj", "\x1bO~", "\xc3\xa9", "\xe4\xb9\x9d", "\xf0\x9f\x98\x80",
     "\x80", "\xff",
 };
 
@@ -100,7 +102,7 @@ TEST(InputDecoder, TakesWhatIsHeldWhenNoMoreComes) {
     std::string bytes;
     KeyCode key;
   };
-  for (const Held& h : std::vector<Held>{{"\x1b", console::KEY_F1},
+  for (const Held& h : std::vector<Held>{{"\x1b", pc98::KEY_ESC},
                                          {"\x1bO", pc98::KEY_UNKNOWN},
                                          {"\x1b[1", pc98::KEY_UNKNOWN},
                                          {"\xe4\xb9", pc98::KEY_UNKNOWN}}) {
@@ -118,8 +120,7 @@ TEST(InputDecoder, TakesWhatIsHeldWhenNoMoreComes) {
 
 TEST(InputDecoder, KeepsEveryKeyOfABurstInOrder) {
   EXPECT_EQ(decode("1\x1bOu\x7f\x1b\x1bOPy\r\x1b[11~n"),
-            (std::vector<Input>{key(0x0131), key(0x4735), key(console::KEY_BACKSPACE), key(console::KEY_F1),
-                                key(console::KEY_F1), key(console::KEY_SMALL_Y), key(console::KEY_ENTER),
+            (std::vector<Input>{key(0x0131), key(0x4735), key(console::KEY_BACKSPACE), ESC, key(console::KEY_F1), key(console::KEY_SMALL_Y), key(console::KEY_ENTER),
                                 key(console::KEY_F1), key(console::KEY_SMALL_N)}));
 }
 
@@ -131,13 +132,71 @@ TEST(InputDecoder, BreaksOnCtrlCWhereverItComes) {
   EXPECT_EQ(decode("\xe4\x03"), (std::vector<Input>{key(pc98::KEY_UNKNOWN), BREAK}));
 }
 
-TEST(InputDecoder, HoldsNoEndlessSequence) {
-  InputDecoder d;
-  std::vector<Input> out;
-  d.feed("\x1b[" + std::string(100, ';'), out);
-  EXPECT_FALSE(d.pending());
-  ASSERT_FALSE(out.empty());
-  for (const Input& in : out) EXPECT_FALSE(drill_knows(in.key));
+// tmux and GNU screen send Esc and the key after it as one sequence.
+TEST(InputDecoder, TakesEscThenAnyOtherKeyAsEscAndThatKey) {
+  const std::vector<std::pair<std::string, std::vector<Input>>> cases = {
+      {"\x1by", {ESC, key(console::KEY_SMALL_Y)}},
+      {"\x1bY", {ESC, key(console::KEY_Y)}},
+      {"\x1b\x03", {ESC, BREAK}},
+      {"\x1b\x1a", {ESC, SUSPEND}},
+      {"\x1b" "5", {ESC, key(0x0535)}},
+      {"\x1b\r", {ESC, key(console::KEY_ENTER)}},
+      {"\x1b\x7f", {ESC, key(console::KEY_BACKSPACE)}},
+      {"\x1b\x1b", {ESC, ESC}},
+      {"\x1b\x1b[11~", {ESC, key(console::KEY_F1)}},
+  };
+  for (const auto& [bytes, keys] : cases) EXPECT_EQ(decode(bytes), keys) << testing::PrintToString(bytes);
+}
+
+TEST(InputDecoder, SuspendsOnCtrlZWhereverItComes) {
+  EXPECT_EQ(decode("1\x1a" "2"), (std::vector<Input>{key(0x0131), SUSPEND, key(0x0232)}));
+  EXPECT_EQ(decode("\x1b[1\x1a"), (std::vector<Input>{key(pc98::KEY_UNKNOWN), SUSPEND}));
+}
+
+// However long a sequence from the terminal is, and however it is split,
+// none of its bytes is typed: a key's sequence is one key, a string none.
+TEST(InputDecoder, ReadsEverySequenceWhole) {
+  const std::string long_csi = "\x1b[" + std::string(40, '1') + "~";
+  const std::string long_osc = "\x1b]4;1;rgb:" + std::string(300, 'f') + "\x07";
+  const std::vector<std::pair<std::string, std::vector<Input>>> cases = {
+      {long_csi, {key(pc98::KEY_UNKNOWN)}},
+      {"\x1b[" + std::string(100, ';') + "A", {key(pc98::KEY_UNKNOWN)}},
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", {}},
+      {"\x1b]11;rgb:0000/0000/0000\x07", {}},
+      {long_osc, {}},
+      {"\x1bP1$r0m\x1b\\", {}},
+      {"\x1b_Gi=1;OK\x1b\\", {}},
+      {"\x1b^private\x1b\\", {}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    EXPECT_EQ(decode(bytes + "7"), [&] {
+      std::vector<Input> k = keys;
+      k.push_back(key(0x0737));
+      return k;
+    }()) << testing::PrintToString(bytes);
+    InputDecoder d;
+    std::vector<Input> out;
+    for (const char c : bytes) d.feed(std::string_view(&c, 1), out);
+    EXPECT_EQ(out, keys) << "byte by byte: " << testing::PrintToString(bytes);
+    EXPECT_FALSE(d.pending()) << testing::PrintToString(bytes);
+  }
+}
+
+// Esc then ] or P typed quickly looks like the start of a string; when no
+// end comes in time, it was keys.
+TEST(InputDecoder, TakesAStringThatNeverEndsAsTheKeysTyped) {
+  EXPECT_EQ(decode("\x1b]"), (std::vector<Input>{ESC, key(pc98::key_for_ascii(']'))}));
+  EXPECT_EQ(decode("\x1bP12"), (std::vector<Input>{ESC, key(pc98::key_for_ascii('P')), key(0x0131), key(0x0232)}));
+  EXPECT_EQ(decode("\x1bP1\x03"), (std::vector<Input>{ESC, key(pc98::key_for_ascii('P')), key(0x0131), BREAK}));
+  EXPECT_EQ(decode("\x1b]" + std::string(500, '1')), std::vector<Input>{}) << "too long to be typed";
+}
+
+TEST(InputDecoder, ReadsMouseReportsAsNothing) {
+  for (const std::string& report : {std::string("\x1b[M !!"), std::string("\x1b[M#\xff\xff"),
+                                    std::string("\x1b[<0;10;5M"), std::string("\x1b[<0;10;5m"),
+                                    std::string("\x1b[<64;200;50M"), std::string("\x1b[32;10;5M")}) {
+    EXPECT_EQ(decode(report + "3"), std::vector<Input>{key(0x0333)}) << testing::PrintToString(report);
+  }
 }
 
 }  // namespace
