@@ -3,17 +3,18 @@
 #   make test   build and run every test: the suite, the suite again under
 #               AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #               fuzzers for a bounded time
-# Also: make bench, make fuzz FUZZ_SECONDS=N, make install PREFIX=...
-# DESTDIR=..., make deb, make fixtures (records the start-up screen fixture
-# anew), make clean. JOBS=N sets the build's parallel jobs (all cores by
-# default).
+# Also: make web (the page, in build-web/site/), make serve (it on
+# http://127.0.0.1:8000), make bench, make fuzz FUZZ_SECONDS=N,
+# make install PREFIX=... DESTDIR=..., make deb, make fixtures (records the
+# start-up screen fixture anew), make clean. JOBS=N sets the build's parallel
+# jobs (all cores by default).
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb
+.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
 
 setup:
 	@bash scripts/setup.sh
@@ -35,7 +36,7 @@ run: programs
 
 test: test-suite test-sanitize test-fuzz
 
-test-suite: build
+test-suite: build web
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-sanitize: setup
@@ -53,13 +54,29 @@ test-fuzz fuzz: setup
 fixtures: build
 	@./$(BUILD)/tests/kuku_record_fixtures tests/fixtures
 
-bench: build
+bench: build web
 	@./$(BUILD)/bench/drill_bench
 	@bash bench/window/run.sh $(BUILD)
 	@./$(BUILD)/bench/terminal/kuku_frame_bench
 	@./$(BUILD)/bench/terminal/kuku_start_bench ./$(BUILD)/src/kuku /usr/games/arithmetic
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
+	@node bench/web/page_bench.mjs
+
+# The page, built by emscripten from the same sources, with the text font and
+# the icons the native build makes for it. emscripten's JavaScript optimiser finds its
+# modules through NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: build
+	@cmake --build $(BUILD) -j $(JOBS) --target kuku_web_inputs
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DKUKU_WEB_INPUTS=$(CURDIR)/$(BUILD)/src/tools/web >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+
+# Loopback only: the page is for this machine's browser until it is put on a
+# web host.
+serve: web
+	@node scripts/serve_site.mjs build-web/site 127.0.0.1 8000
 
 # Stripped here; CMake leaves the binaries as built, for packagers that
 # strip by their own rules.
@@ -73,4 +90,4 @@ deb: setup
 	@bash scripts/deb.sh $(JOBS)
 
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz build-deb
+	@rm -rf build build-ci build-sanitize build-fuzz build-deb build-web

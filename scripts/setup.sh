@@ -18,6 +18,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# npm comes with some builds of node; Debian's own is a package of its own.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 
 # The Debian package's build-dependencies, read from debian/control by
 # dpkg-checkbuilddeps and apt-get build-dep (dpkg-dev comes with the list above).
@@ -27,24 +31,31 @@ if [ -f "$root/debian/control" ] && ! dpkg-checkbuilddeps "$root/debian/control"
   build_deps=yes
 fi
 
-if [ ${#missing[@]} -eq 0 ] && [ $build_deps = no ]; then
-  exit 0
-fi
-
-[ ${#missing[@]} -eq 0 ] || echo "kuku setup: installing ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null; then
-    sudo=(sudo)
-  else
-    echo "kuku setup: these packages are missing and I am not root: ${missing[*]}$([ $build_deps = no ] || echo " and the build-dependencies of debian/control")" >&2
-    exit 1
+if [ ${#missing[@]} -gt 0 ] || [ $build_deps = yes ]; then
+  [ ${#missing[@]} -eq 0 ] || echo "kuku setup: installing ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then
+      sudo=(sudo)
+    else
+      echo "kuku setup: these packages are missing and I am not root: ${missing[*]}$([ $build_deps = no ] || echo " and the build-dependencies of debian/control")" >&2
+      exit 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  [ ${#missing[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ $build_deps = yes ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
+    echo "kuku setup: installing the build-dependencies of debian/control"
+    "${sudo[@]}" apt-get build-dep -y -qq --no-install-recommends "$root"
   fi
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-[ ${#missing[@]} -eq 0 ] || "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-if [ $build_deps = yes ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
-  echo "kuku setup: installing the build-dependencies of debian/control"
-  "${sudo[@]}" apt-get build-dep -y -qq --no-install-recommends "$root"
+
+# The web page's tests: the npm packages pinned by their lockfile, in the
+# project's own folder, installed again only when the lockfile changes.
+web_tests="$root/tests/web"
+if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.kuku-installed-lock.json"; then
+  echo "kuku setup: installing the web tests' npm packages"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error &&
+   cp package-lock.json node_modules/.kuku-installed-lock.json)
 fi

@@ -19,27 +19,6 @@ constexpr std::array<std::uint16_t, 16> FULL_WIDTH_BOX = {0,      0,      0x7FFE
                                                           0x4002, 0x4002, 0x4002, 0x4002, 0x4002, 0x4002,
                                                           0x4002, 0x7FFE, 0,      0};
 
-// The JIS X 0208 index (row * 94 + column, both from 0) of a Shift-JIS pair.
-std::optional<std::size_t> jis_index(std::uint16_t code) {
-  int lead = code >> 8;
-  const int trail = code & 0xFF;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    lead -= 0x40;
-  } else if (lead < 0x81 || lead > 0x9F) {
-    return std::nullopt;
-  }
-  if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return std::nullopt;
-  int row = (lead - 0x81) * 2;
-  int column;
-  if (trail >= 0x9F) {
-    row += 1;
-    column = trail - 0x9F;
-  } else {
-    column = trail - (trail > 0x7F ? 0x41 : 0x40);
-  }
-  return static_cast<std::size_t>(row * 94 + column);
-}
-
 // The font's pixel rows of one cell, eight pixels each, bit 7 leftmost.
 std::array<std::uint8_t, 16> cell_rows(const pc98::TextCell& cell) {
   std::array<std::uint8_t, 16> rows{};
@@ -47,7 +26,7 @@ std::array<std::uint8_t, 16> cell_rows(const pc98::TextCell& cell) {
     const text_font::HalfWidthGlyph* g = cell.code < 0x100 ? &text_font::HALF_WIDTH[cell.code] : nullptr;
     return g != nullptr && g->present ? g->rows : HALF_WIDTH_BOX;
   }
-  const std::optional<std::size_t> index = jis_index(cell.code);
+  const std::optional<std::size_t> index = text_font::full_width_index(cell.code);
   const std::array<std::uint16_t, 16>& wide =
       index && text_font::FULL_WIDTH[*index].present ? text_font::FULL_WIDTH[*index].rows : FULL_WIDTH_BOX;
   const int shift = cell.part == CellPart::Lead ? 8 : 0;

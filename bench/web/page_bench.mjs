@@ -1,0 +1,96 @@
+// The page's figures, in Debian's chromium on loopback:
+//   node bench/web/page_bench.mjs [RUNS]
+// the site's weight (every file, raw and gzip -9), the time from navigation
+// to the first complete frame on a first visit (a fresh browser each run)
+// and on visits again (from the service worker's cache),
+// and key to frame: from a key press to the next frame on the canvas.
+import {execFileSync} from 'node:child_process';
+import {readdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+
+import {SITE, VIEWPORTS, withBrowser} from '../../tests/web/browser.mjs';
+
+const runs = Number(process.argv[2] || 7);
+
+function spread(values) {
+  const v = [...values].sort((a, b) => a - b);
+  const median = v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+  const ms = (x) => `${x.toFixed(1)} ms`;
+  return `min ${ms(v[0])}, median ${ms(median)}, max ${ms(v[v.length - 1])}`;
+}
+
+// Runs in the page before its scripts: the time of each frame put on the
+// canvas, and of the frame shown after it; the time of each key press.
+function timing() {
+  const t = {frames: [], shown: [], keys: []};
+  window.__timing = t;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    t.frames.push(performance.now());
+    requestAnimationFrame(() => t.shown.push(performance.now()));
+  };
+  window.addEventListener('keydown', (e) => t.keys.push(e.timeStamp), true);
+}
+
+async function openPage(context, url) {
+  await context.addInitScript(timing);
+  const page = context.pages()[0] || await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.__timing.shown.length > 0);
+  return page;
+}
+
+// Weight.
+let raw = 0, packed = 0;
+const rows = [];
+for (const name of readdirSync(SITE).sort()) {
+  const bytes = readFileSync(join(SITE, name)).length;
+  const gz = execFileSync('gzip', ['-9c', join(SITE, name)]).length;
+  raw += bytes;
+  packed += gz;
+  rows.push(`${name} ${bytes}/${gz}`);
+}
+console.log(`page weight: ${raw} bytes raw, ${packed} bytes gzip -9 (goal: at most 102400 compressed)`);
+console.log(`  by file, raw/gzip -9: ${rows.join(', ')}`);
+
+// Load to first complete frame, a first visit each time.
+const loads = [];
+for (let i = 0; i < runs; ++i) {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const page = await openPage(context, url);
+    loads.push(await page.evaluate(() => window.__timing.shown[0]));
+  });
+}
+console.log(`load to first complete frame, ${runs} first visits: ${spread(loads)} (goal: at most 150 ms)`);
+
+// The same, opened again from the service worker's cache.
+await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+  const page = await openPage(context, url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const again = [];
+  for (let i = 0; i < runs; ++i) {
+    await page.reload();
+    await page.waitForFunction(() => window.__timing.shown.length > 0);
+    again.push(await page.evaluate(() => window.__timing.shown[0]));
+  }
+  console.log(`load to first complete frame, ${runs} visits again: ${spread(again)}`);
+});
+
+// Key to frame: a digit typed and rubbed out again, over and over.
+await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+  const page = await openPage(context, url);
+  const latencies = [];
+  for (let i = 0; i < 20; ++i) {
+    for (const key of [`Digit${i % 10}`, 'Backspace']) {
+      const before = await page.evaluate(() => window.__timing.shown.length);
+      await page.keyboard.press(key);
+      await page.waitForFunction((n) => window.__timing.shown.length > n, before);
+      latencies.push(await page.evaluate(() => {
+        const t = window.__timing;
+        return t.frames[t.frames.length - 1] - t.keys[t.keys.length - 1];
+      }));
+    }
+  }
+  console.log(`key to frame on the canvas, ${latencies.length} keys: ${spread(latencies)} (goal: within 16 ms)`);
+});

@@ -1,0 +1,46 @@
+// The drill in a web page: one drill after another on the same page. After
+// the final key the page shows the blank screen the drill leaves, and its
+// "start again" button (or Enter) starts the next drill.
+#include <emscripten.h>
+
+#include <memory>
+
+#include "drill/program.h"
+#include "host/browser/browser_host.h"
+#include "host/browser/keys.h"
+#include "pc98/machine.h"
+
+namespace {
+
+host::browser::BrowserHost* page_host = nullptr;
+
+EM_JS(void, page_ready, (), { kuku_page.ready(); });
+EM_ASYNC_JS(void, page_wait_start_again, (), { await kuku_page.waitStartAgain(); });
+
+}  // namespace
+
+// Called by the page for every key press, also while the drill is suspended
+// in a wait (that is when keys come).
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key, int shift, int caps_lock,
+                                              int command) {
+  if (page_host == nullptr) return;
+  const auto k = host::browser::key_code(code, key, {shift != 0, caps_lock != 0, command != 0});
+  if (k) page_host->type_key(*k);
+}
+
+int main() {
+  static host::browser::BrowserHost host;
+  page_host = &host;
+  page_ready();
+  for (;;) {
+    {
+      // A fresh machine for each drill, off the stack: its screen is large.
+      const auto machine = std::make_unique<pc98::Machine>(host);
+      drill::run_program(*machine);
+      // The drill ends on a cleared screen with no key wait after it.
+      host.present(machine->screen());
+    }
+    page_wait_start_again();
+    host.discard_typed_keys();
+  }
+}

@@ -1,0 +1,172 @@
+// The page's half of the drill's host: the canvas, the keys of the keyboard
+// and of the touch keypad, the beep, the mute switch and the start again.
+// The program (kuku.js) calls in through kuku_page; keys go to it through
+// its kuku_key, which fills the machine's 16-key buffer.
+'use strict';
+
+const kuku_page = (() => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const stage = document.getElementById('stage');
+  const again = document.getElementById('again');
+  const mute = document.getElementById('mute');
+
+  let running = false;
+  const early = [];     // keys typed while the program loads
+  let wake = null;      // ends the program's wait for a key
+  let startAgain = null; // ends the wait after a drill, while the button shows
+  let audio = null;
+
+  const page = {};
+
+  // --- the screen ---------------------------------------------------------
+
+  page.present = (pixels, width, height) => {
+    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  };
+
+  // The largest whole number of device pixels per machine pixel that fits,
+  // so every pixel is the same size; a screen too small even for one keeps
+  // the picture whole at a smaller size.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = stage.clientWidth, h = stage.clientHeight;
+    const factor = Math.floor(Math.min(w * ratio / canvas.width, h * ratio / canvas.height));
+    const scale = factor >= 1 ? factor / ratio : Math.min(w / canvas.width, h / canvas.height);
+    canvas.style.width = `${canvas.width * scale}px`;
+    canvas.style.height = `${canvas.height * scale}px`;
+  }
+  new ResizeObserver(fit).observe(stage);
+  window.addEventListener('resize', fit);
+  fit();
+
+  // --- keys ----------------------------------------------------------------
+
+  function send(code, key, shift, capsLock, command) {
+    if (startAgain) {
+      if (code === 'Enter' || code === 'NumpadEnter') again.click();
+      return;
+    }
+    if (!running) {
+      early.push([code, key, shift, capsLock, command]);
+      return;
+    }
+    Module.ccall('kuku_key', null, ['string', 'string', 'number', 'number', 'number'],
+                 [code, key, shift ? 1 : 0, capsLock ? 1 : 0, command ? 1 : 0]);
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  // The page keeps the browser's own keys: its shortcuts (Ctrl, Alt and Meta,
+  // alone or with a key), Tab to move between the buttons, F2-F12 (reload,
+  // full screen, the developer's tools). Every other key is the drill's, so
+  // F1 opens no help and Backspace never leaves the page.
+  function isDrillKey(e) {
+    return !(e.ctrlKey || e.altKey || e.metaKey) && e.code !== 'Tab' && !/^F([2-9]|1[0-2])$/.test(e.code);
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (e.isComposing) return;
+    if (isDrillKey(e)) e.preventDefault();
+    send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
+    startAudio();
+  });
+
+  // The touch keypad: each button sends the key its data-key names, as soon
+  // as the finger, pen or mouse comes down.
+  for (const button of document.querySelectorAll('#keys button')) {
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.classList.add('down');
+      send(button.dataset.key, '', false, false, false);
+      startAudio();
+    });
+    for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+      button.addEventListener(end, () => { button.classList.remove('down'); startAudio(); });
+    }
+    // A click with no pointer behind it: a screen reader or a switch.
+    button.addEventListener('click', (e) => {
+      if (e.detail === 0) send(button.dataset.key, '', false, false, false);
+    });
+  }
+
+  page.waitKey = (timeoutMs) => new Promise((resolve) => {
+    wake = resolve;
+    if (timeoutMs >= 0) setTimeout(() => { if (wake === resolve) { wake = null; resolve(); } }, timeoutMs);
+  });
+
+  // --- the beep ------------------------------------------------------------
+
+  function readMuted() {
+    try { return localStorage.getItem('kuku.mute') === '1'; } catch { return false; }
+  }
+  let muted = readMuted();
+  function showMute() {
+    mute.setAttribute('aria-pressed', String(muted));
+    mute.textContent = muted ? 'おと なし' : 'おと あり';
+  }
+  showMute();
+  mute.addEventListener('click', () => {
+    muted = !muted;
+    try { localStorage.setItem('kuku.mute', muted ? '1' : '0'); } catch { /* kept for this visit only */ }
+    showMute();
+  });
+
+  // Browsers let a page sound only after a key or a tap: the audio starts on
+  // the first one, and until then the bell waits its time in silence.
+  function startAudio() {
+    // Once the page has been touched it may sound; making the audio's
+    // context takes tens of milliseconds the first time, so it waits until
+    // the key has been shown.
+    setTimeout(startAudioNow, 0);
+  }
+  function startAudioNow() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!audio && Context) {
+      try { audio = new Context(); } catch { audio = null; }
+    }
+    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+
+  page.bell = (toneMs, gapMs) => {
+    if (!muted && audio && audio.state === 'running') {
+      const tone = audio.createOscillator();
+      const level = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 2000;
+      level.gain.value = 0.1;
+      tone.connect(level).connect(audio.destination);
+      const at = audio.currentTime;
+      tone.start(at);
+      tone.stop(at + toneMs / 1000);
+    }
+    return new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
+  };
+
+  // --- the program's life ----------------------------------------------------
+
+  page.ready = () => {
+    running = true;
+    for (const k of early.splice(0)) send(...k);
+  };
+
+  page.waitStartAgain = () => new Promise((resolve) => {
+    startAgain = resolve;
+    again.hidden = false;
+  });
+  again.addEventListener('click', () => {
+    if (!startAgain) return;
+    const s = startAgain;
+    startAgain = null;
+    again.hidden = true;
+    s();
+  });
+
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it, online */ });
+  }
+  return page;
+})();

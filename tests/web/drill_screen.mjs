@@ -1,0 +1,157 @@
+// The drill's screen as read off the page's canvas. Every putImageData on
+// the canvas (one per frame) is recorded as 80 x 25 cells, each a letter for
+// what it shows: its text colour (Y yellow, R red, W white, ...), '.' the
+// blue dithered ground, ' ' plain black, 'k' something black drawn over the
+// ground (the equation's black flash). The big glyphs and the layout come
+// from the drill's own headers, so the test and the drill cannot disagree.
+import {readFileSync} from 'node:fs';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const src = join(dirname(fileURLToPath(import.meta.url)), '../../src');
+
+function constant(header, name) {
+  const m = readFileSync(join(src, header), 'utf8').match(new RegExp(`${name} = (\\d+);`));
+  if (!m) throw new Error(`${name} not found in ${header}`);
+  return Number(m[1]);
+}
+
+export const LAYOUT = {
+  top: constant('glyph/painter.h', 'GLYPH_TOP_ROW'),
+  left: constant('glyph/painter.h', 'LEFT_OPERAND_COLUMN'),
+  times: constant('glyph/painter.h', 'TIMES_COLUMN'),
+  right: constant('glyph/painter.h', 'RIGHT_OPERAND_COLUMN'),
+  equals: constant('glyph/painter.h', 'EQUALS_COLUMN'),
+  answerTens: constant('glyph/painter.h', 'ANSWER_TENS_COLUMN'),
+  answerOnes: constant('glyph/painter.h', 'ANSWER_ONES_COLUMN'),
+  scoreHundreds: constant('drill/score.h', 'SCORE_HUNDREDS_COLUMN'),
+  scoreTens: constant('drill/score.h', 'SCORE_TENS_COLUMN'),
+  scoreOnes: constant('drill/score.h', 'SCORE_ONES_COLUMN'),
+  scoreUnit: constant('drill/score.h', 'SCORE_UNIT_COLUMN'),
+};
+
+// The glyph font's rows, in its stored order: points, blank, 0-9, times, equals.
+function readGlyphs() {
+  const header = readFileSync(join(src, 'glyph/font.h'), 'utf8');
+  const body = header.slice(header.indexOf('FONT_TEXT[] ='), header.indexOf('static_assert'));
+  const text = [...body.matchAll(/"([ #]*)"/g)].map((m) => m[1]).join('');
+  const rows = constant('glyph/font.h', 'GLYPH_ROWS');
+  const small = constant('glyph/font.h', 'SMALL_WIDTH');
+  const points = constant('glyph/font.h', 'POINTS_WIDTH');
+  const cut = (at, width) => Array.from({length: rows}, (_, r) => text.slice(at + r * width, at + (r + 1) * width));
+  const glyphs = {points: cut(0, points), digits: []};
+  let at = points * rows;
+  glyphs.blank = cut(at, small);
+  at += small * rows;
+  for (let d = 0; d < 10; ++d, at += small * rows) glyphs.digits.push(cut(at, small));
+  glyphs.times = cut(at, small);
+  glyphs.equals = cut(at + small * rows, small);
+  if (at + 2 * small * rows !== text.length) throw new Error('glyph font not as expected');
+  return glyphs;
+}
+export const GLYPHS = readGlyphs();
+
+// Runs in the page before its scripts: records each frame's cells, and counts
+// the beeps that start.
+export function recorder() {
+  const record = {frames: [], beeps: 0};
+  window.__kuku = record;
+  const names = {0x0000ff: '.', 0x00ff00: 'G', 0x00ffff: 'C', 0xff0000: 'R', 0xff00ff: 'M', 0xffff00: 'Y', 0xffffff: 'W'};
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    put.apply(this, args);
+    const {width, height, data} = this.getImageData(0, 0, this.canvas.width, this.canvas.height);
+    let cells = '';
+    let black = 0;
+    for (let row = 0; row < height / 16; ++row) {
+      for (let column = 0; column < width / 8; ++column) {
+        let ink = null, blue = 0;
+        for (let y = row * 16; y < row * 16 + 16; ++y) {
+          for (let x = column * 8; x < column * 8 + 8; ++x) {
+            const i = (y * width + x) * 4;
+            const c = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+            if (c === 0x0000ff) ++blue;
+            else if (c !== 0 && !ink) ink = names[c] || '?';
+          }
+        }
+        // The ground's dither is blue on every other pixel.
+        cells += ink || (blue === 64 ? '.' : blue === 0 ? ' ' : 'k');
+        if (!ink && blue === 0) ++black;
+      }
+    }
+    record.frames.push({cells, blank: black === cells.length, t: performance.now()});
+  };
+  const Base = window.AudioContext;
+  if (Base) {
+    window.AudioContext = class extends Base {
+      createOscillator() {
+        const o = super.createOscillator();
+        const start = o.start.bind(o);
+        o.start = (...a) => { record.beeps += 1; return start(...a); };
+        return o;
+      }
+    };
+  }
+}
+
+// One frame's cells, read by column and row counted from 1.
+export class Screen {
+  constructor(frame) { this.cells = frame.cells; this.blank = frame.blank; this.t = frame.t; }
+  at(column, row) { return this.cells[(row - 1) * 80 + column - 1]; }
+  // The cells as text, a line a row, for a failure's message.
+  dump() { return this.cells.match(/.{80}/g).join('\n'); }
+  ink(column, row) { return 'YRWk'.includes(this.at(column, row)); }
+  // The colour of a glyph drawn at column, or null when that glyph is not there.
+  glyphColour(glyph, column, top = LAYOUT.top) {
+    let colour = null;
+    for (let r = 0; r < glyph.length; ++r) {
+      for (let c = 0; c < glyph[r].length; ++c) {
+        const cell = this.at(column + c, top + r);
+        if ((glyph[r][c] === '#') !== this.ink(column + c, top + r)) return null;
+        if (glyph[r][c] === '#') colour = colour ?? cell;
+      }
+    }
+    return colour ?? ' ';
+  }
+  digitAt(column) {
+    for (let d = 0; d < 10; ++d) {
+      const colour = this.glyphColour(GLYPHS.digits[d], column);
+      if (colour) return {digit: d, colour};
+    }
+    return null;
+  }
+  // The question on screen: its factors and colour; null when it is not all there.
+  question() {
+    const left = this.digitAt(LAYOUT.left), right = this.digitAt(LAYOUT.right);
+    const times = this.glyphColour(GLYPHS.times, LAYOUT.times), equals = this.glyphColour(GLYPHS.equals, LAYOUT.equals);
+    if (!left || !right || !times || !equals) return null;
+    const open = this.glyphColour(GLYPHS.blank, LAYOUT.answerTens) && this.glyphColour(GLYPHS.blank, LAYOUT.answerOnes);
+    return {left: left.digit, right: right.digit, colour: left.colour, open: Boolean(open)};
+  }
+  // The answer shown in big digits, or null.
+  answer() {
+    const ones = this.digitAt(LAYOUT.answerOnes);
+    if (!ones) return null;
+    const tens = this.digitAt(LAYOUT.answerTens);
+    return {value: (tens ? tens.digit * 10 : 0) + ones.digit, colour: ones.colour};
+  }
+  // The score screen's number, or null.
+  score() {
+    if (this.glyphColour(GLYPHS.points, LAYOUT.scoreUnit) !== 'Y') return null;
+    const digit = (column) => this.digitAt(column)?.digit;
+    const hundreds = this.glyphColour(GLYPHS.blank, LAYOUT.scoreHundreds) ? 0 : digit(LAYOUT.scoreHundreds);
+    const tens = this.glyphColour(GLYPHS.blank, LAYOUT.scoreTens) ? 0 : digit(LAYOUT.scoreTens);
+    const ones = digit(LAYOUT.scoreOnes);
+    if (hundreds === undefined || tens === undefined || ones === undefined) return null;
+    return hundreds * 100 + tens * 10 + ones;
+  }
+  // Text written in the cells from column to column + count - 1 of a row.
+  textIn(row, column, count) {
+    for (let c = column; c < column + count; ++c) if (this.ink(c, row)) return true;
+    return false;
+  }
+  // The quit prompt's row holds text.
+  asksToQuit() { return this.textIn(25, 16, 28); }
+  // The labels of the start-up screen: white, red and the reversed F1 line.
+  labelsShown() { return this.textIn(22, 1, 12) && this.at(1, 23) !== '.' && this.textIn(25, 1, 10); }
+}

@@ -1,0 +1,311 @@
+// The page in Debian's chromium: whole sessions played by keyboard and by
+// taps on the touch keypad, read off the canvas's pixels, at a phone's, a
+// tablet's and a laptop's viewport; and the page opened again with no network.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {test} from 'node:test';
+
+import {VIEWPORTS, withBrowser} from './browser.mjs';
+import {recorder, Screen} from './drill_screen.mjs';
+import {readPng} from './png.mjs';
+
+const WAIT_MS = 15000;
+
+// The page as a pupil meets it, with the frames it draws and its beeps.
+class Drill {
+  constructor(page, input) {
+    this.page = page;
+    this.input = input;  // 'keys' or 'taps'
+    this.seen = 0;       // frames already looked at
+  }
+
+  static async open(context, url, input) {
+    await context.addInitScript(recorder);
+    const page = context.pages()[0] || await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    await page.goto(url);
+    return new Drill(page, input);
+  }
+
+  frameCount() { return this.page.evaluate(() => window.__kuku.frames.length); }
+  beeps() { return this.page.evaluate(() => window.__kuku.beeps); }
+
+  // Waits for a frame after the ones seen so far that satisfies test(screen);
+  // returns that screen, and the frames it passed over.
+  async waitFor(what, test) {
+    const deadline = Date.now() + WAIT_MS;
+    const passed = [];
+    for (;;) {
+      const frames = await this.page.evaluate((from) => window.__kuku.frames.slice(from), this.seen);
+      for (const f of frames) {
+        ++this.seen;
+        const s = new Screen(f);
+        if (test(s)) return {screen: s, passed};
+        passed.push(s);
+      }
+      if (Date.now() > deadline) throw new Error(`no frame showed ${what}`);
+      await this.page.waitForTimeout(10);
+    }
+  }
+
+  // A key: on the main row or the keypad when typed, a button when tapped.
+  async press(code) {
+    if (this.input === 'keys') {
+      await this.page.keyboard.press(code);
+    } else {
+      await this.page.tap(`#keys button[data-key="${code}"]`);
+    }
+  }
+  async tap(code) {
+    const button = this.page.locator(`#keys button[data-key="${code}"]`);
+    if (this.input === 'keys') await button.click(); else await button.tap();
+  }
+  async answer(value, typed) {
+    for (const d of String(value)) await typed(d);
+    await typed('Enter');
+  }
+}
+
+// Main row digits from the keyboard, the pad's from the keypad.
+const mainRow = (drill) => (d) => drill.press(d === 'Enter' ? 'Enter' : `Digit${d}`);
+const keypad = (drill) => (d) => drill.tap(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
+const tapped = (drill) => (d) => drill.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
+
+// A wrong answer: the equation black through both bells, each of which the
+// program waits out, then red.
+async function checkWrongAnswer(drill, wrong) {
+  const {screen: red, passed} = await drill.waitFor('the wrong answer in red', (s) => s.question()?.colour === 'R');
+  const black = passed.find((s) => s.question()?.colour === 'k');
+  assert.ok(black, 'the equation goes black before it turns red');
+  assert.equal(red.answer()?.value, wrong, `the red frame:\n${red.dump()}`);
+  assert.ok(red.t - black.t >= 2 * (200 + 50) - 5, `two bells' time in black, got ${red.t - black.t} ms`);
+}
+
+// A wrong answer the big digits can show (0-81).
+const wrongAnswer = (q) => (q.left * q.right === 0 ? 1 : q.left * q.right - 1);
+
+const openQuestion = (s) => { const q = s.question(); return q && q.open && q.colour === 'Y' && s.labelsShown(); };
+
+// A whole drill: a right answer, a wrong one with its flash and two beeps,
+// the retry on the keypad, F1 then N, F1 then Y, the score, the final key,
+// the blank screen; then start again in place.
+async function playSession(drill, digits) {
+  let {screen} = await drill.waitFor('the first question', openQuestion);
+  let q = screen.question();
+
+  await drill.answer(q.left * q.right, digits);
+  ({screen} = await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y'));
+  assert.equal(screen.answer().value, q.left * q.right);
+  const previous = q;
+  await drill.press(drill.input === 'keys' ? 'Space' : 'Numpad5');
+  ({screen} = await drill.waitFor('the next question', openQuestion));
+  q = screen.question();
+  assert.notDeepEqual([q.left, q.right], [previous.left, previous.right], 'a new pair after a right answer');
+
+  const beepsBefore = await drill.beeps();
+  const wrong = wrongAnswer(q);
+  await drill.answer(wrong, digits);
+  await checkWrongAnswer(drill, wrong);
+  assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
+
+  await drill.answer(q.left * q.right, keypad(drill));
+  ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
+  assert.equal(screen.answer().value, q.left * q.right);
+  await drill.press(drill.input === 'keys' ? 'KeyA' : 'Numpad7');
+  ({screen} = await drill.waitFor('the third question', openQuestion));
+
+  await drill.press('F1');
+  await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+  await drill.press('KeyN');
+  ({screen} = await drill.waitFor('the prompt gone', (s) => !s.asksToQuit()));
+  assert.ok(openQuestion(screen), 'after N the same question waits');
+
+  await drill.press('F1');
+  await drill.waitFor('the quit prompt again', (s) => s.asksToQuit());
+  await drill.press('KeyY');
+  ({screen} = await drill.waitFor('the score', (s) => s.score() !== null));
+  assert.equal(screen.score(), 66, 'two right answers of three');
+
+  assert.equal(await drill.page.locator('#again').isVisible(), false);
+  await drill.press(drill.input === 'keys' ? 'KeyQ' : 'Numpad1');
+  await drill.waitFor('the blank screen', (s) => s.blank);
+  await drill.page.locator('#again').waitFor({state: 'visible'});
+}
+
+async function startAgain(drill, how) {
+  await drill.page.evaluate(() => { window.__sameDocument = true; });
+  if (how === 'key') await drill.page.keyboard.press('Enter'); else await drill.page.locator('#again').tap();
+  await drill.waitFor('a new drill', openQuestion);
+  assert.equal(await drill.page.evaluate(() => window.__sameDocument), true, 'started again without reloading');
+  assert.equal(await drill.page.locator('#again').isVisible(), false);
+}
+
+// What the viewport shows: the whole screen at a whole number of device
+// pixels per machine pixel, centred in its part of the page, and keypad
+// buttons big enough for a finger.
+async function checkLayout(page) {
+  const m = await page.evaluate(() => {
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const buttons = [...document.querySelectorAll('#pad button:not([hidden])')].map((b) => b.getBoundingClientRect());
+    return {c: c.toJSON(), stage: stage.toJSON(), ratio: devicePixelRatio, vw: innerWidth, vh: innerHeight,
+            buttons: buttons.map((b) => ({w: b.width, h: b.height, right: b.right, bottom: b.bottom}))};
+  });
+  const factor = m.c.width * m.ratio / 640;
+  // Layout rounds to 1/64 of a CSS pixel.
+  assert.ok(Math.abs(factor - Math.round(factor)) < 1e-3 && Math.round(factor) >= 1, `whole factor, got ${factor}`);
+  assert.ok(Math.abs(m.c.height / m.c.width - 400 / 640) < 1e-3, 'the screen keeps its shape');
+  assert.ok(m.c.width <= m.stage.width + 0.5 && m.c.height <= m.stage.height + 0.5, 'the screen fits');
+  assert.ok(Math.abs((m.c.left + m.c.right) - (m.stage.left + m.stage.right)) < 1.5, 'centred across');
+  assert.ok(Math.abs((m.c.top + m.c.bottom) - (m.stage.top + m.stage.bottom)) < 1.5, 'centred down');
+  for (const b of m.buttons) {
+    assert.ok(b.w >= 48 && b.h >= 48, `a button of ${b.w} x ${b.h}`);
+    assert.ok(b.right <= m.vw + 0.5 && b.bottom <= m.vh + 0.5, 'every button on the screen');
+  }
+}
+
+// The page refits when it next lays itself out: a check passes within a while.
+async function eventually(check) {
+  const deadline = Date.now() + 3000;
+  for (;;) {
+    try {
+      return await check();
+    } catch (e) {
+      if (!(e instanceof assert.AssertionError) || Date.now() > deadline) throw e;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+}
+
+test('a whole session by keyboard at a laptop viewport, then start again with Enter', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await playSession(drill, mainRow(drill));
+    await checkLayout(drill.page);
+    await startAgain(drill, 'key');
+  });
+});
+
+for (const name of ['phone', 'tablet']) {
+  test(`a whole session by taps on the keypad at a ${name} viewport, then start again`, async () => {
+    await withBrowser(VIEWPORTS[name], async ({context, url}) => {
+      const drill = await Drill.open(context, url, 'taps');
+      await checkLayout(drill.page);
+      await playSession(drill, tapped(drill));
+      await startAgain(drill, 'tap');
+      // Turned on its side the screen fits again.
+      const {width, height} = VIEWPORTS[name].viewport;
+      await drill.page.setViewportSize({width: height, height: width});
+      await eventually(() => checkLayout(drill.page));
+    });
+  });
+}
+
+test('keys typed while the page loads are kept; the browser keeps its own shortcuts', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    // The program is held back until the keys are in.
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await context.route('**/kuku.wasm', async (route) => { await held; await route.continue(); });
+    await context.addInitScript(recorder);
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    await page.keyboard.press('Shift');
+    await page.keyboard.press('Digit4');
+    await page.keyboard.press('Digit2');
+    release();
+    const drill = new Drill(page, 'keys');
+    // Each digit is echoed at the next key wait: both in the answer field.
+    await drill.waitFor('the typed answer', (s) => s.textIn(23, 70, 2) && s.textIn(23, 72, 2));
+    // Shift alone sent nothing: no refused key, no bell.
+    assert.equal(await drill.beeps(), 0);
+    // Ctrl with a key is the browser's: its default is left alone.
+    const prevented = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', {code: 'KeyR', key: 'r', ctrlKey: true, cancelable: true});
+      window.dispatchEvent(e);
+      const f1 = new KeyboardEvent('keydown', {code: 'F1', key: 'F1', cancelable: true});
+      window.dispatchEvent(f1);
+      return [e.defaultPrevented, f1.defaultPrevented];
+    });
+    assert.deepEqual(prevented, [false, true]);
+  });
+});
+
+test('the mute switch silences the beep and is remembered', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await drill.waitFor('the first question', openQuestion);
+    await drill.page.locator('#mute').click();
+    assert.equal(await drill.page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    await drill.page.reload();
+    drill.seen = 0;
+    const {screen} = await drill.waitFor('the first question again', openQuestion);
+    assert.equal(await drill.page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    const q = screen.question();
+    const wrong = wrongAnswer(q);
+    await drill.answer(wrong, mainRow(drill));
+    await checkWrongAnswer(drill, wrong);
+    assert.equal(await drill.beeps(), 0, 'no beep while muted');
+  });
+});
+
+// The screenshot tool draws with the window's compositor and the whole font.
+const SCREENSHOT = process.env.KUKU_SCREENSHOT;
+test('the page draws the labels, the box and its wedges as the window does, pixel for pixel',
+     {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
+  let window;
+  try {
+    execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
+    window = readPng(join(dir, 'start.png'));
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await drill.waitFor('the first question', openQuestion);
+    // Below the big glyphs (text rows 22-25) nothing depends on the question.
+    const top = 21 * 16;
+    const page = await drill.page.evaluate((y0) => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, y0, c.width, c.height - y0).data;
+      const rows = [];
+      for (let y = 0; y < c.height - y0; ++y) {
+        const row = [];
+        for (let x = 0; x < c.width; ++x) {
+          const i = (y * c.width + x) * 4;
+          row.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+        }
+        rows.push(row);
+      }
+      return rows;
+    }, top);
+    for (let y = 0; y < page.length; ++y) {
+      const x = page[y].findIndex((p, i) => p !== window[top + y][i]);
+      assert.equal(x, -1, `first different pixel at ${x}, ${top + y}`);
+    }
+  });
+});
+
+test('after one visit the page opens with no network', async () => {
+  await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'taps');
+    await drill.waitFor('the first question', openQuestion);
+    await drill.page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      // Installed means every file is in its cache.
+      for (;;) {
+        const r = await navigator.serviceWorker.getRegistration();
+        if (r && r.active && r.active.state === 'activated') return;
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+    });
+    await context.setOffline(true);
+    drill.seen = 0;
+    await drill.page.reload();
+    await drill.waitFor('the start-up screen offline', openQuestion);
+  });
+});
