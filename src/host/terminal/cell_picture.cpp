@@ -67,15 +67,19 @@ int to_terminal(const Rgb2& c, Palette palette) {
   const auto level = [](int v) { return v == 0 ? 0 : v == 255 ? 1 : v == 510 ? 2 : -1; };
   const int r = level(c.r), g = level(c.g), b = level(c.b);
   const auto p = static_cast<std::size_t>(palette);
-  static std::array<std::array<int, 27>, 4> known = [] {  // by palette
+  // A constant, by palette and level, made on first use.
+  static const std::array<std::array<int, 27>, 4> known = [] {
     std::array<std::array<int, 27>, 4> a{};
-    for (auto& row : a) row.fill(-1);
+    for (std::size_t q = 0; q < a.size(); ++q) {
+      for (int i = 0; i < 27; ++i) {
+        a[q][static_cast<std::size_t>(i)] =
+            nearest_terminal(Rgb2{i / 9 * 255, i / 3 % 3 * 255, i % 3 * 255}, static_cast<Palette>(q));
+      }
+    }
     return a;
   }();
   if (r < 0 || g < 0 || b < 0 || p >= known.size()) return nearest_terminal(c, palette);
-  int& t = known[p][static_cast<std::size_t>(r * 9 + g * 3 + b)];
-  if (t < 0) t = nearest_terminal(c, palette);
-  return t;
+  return known[p][static_cast<std::size_t>(r * 9 + g * 3 + b)];
 }
 
 // Quadrant characters by mask: 1 upper left, 2 upper right, 4 lower left, 8 lower right.
