@@ -13,16 +13,12 @@
 #include <string>
 
 #include "drill_screen.h"
+#include "support/process.h"
 #include "tmux_pane.h"
 
 namespace e2e {
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::read_file;
 
 class TerminalE2E : public testing::Test {
  protected:

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/process.h"
+
 namespace e2e {
 
 namespace {
@@ -150,15 +152,7 @@ TmuxPane::TmuxPane(int columns, int rows, const std::string& command) : columns_
 TmuxPane::~TmuxPane() { tmux("kill-server"); }
 
 std::string TmuxPane::tmux(const std::string& args) const {
-  const std::string command = "tmux -S " + shell_quote(dir() + "/tmux") + " " + args + " 2>/dev/null";
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
-  pclose(p);
-  return out;
+  return test::run_command("tmux -S " + shell_quote(dir() + "/tmux") + " " + args + " 2>/dev/null").output;
 }
 
 void TmuxPane::literal(const std::string& text) const { tmux("send-keys -t kuku -l " + shell_quote(text)); }
