@@ -5,15 +5,16 @@
 #               fuzzers for a bounded time
 # Also: make web (the page, in build-web/site/), make serve (it on
 # http://127.0.0.1:8000), make bench, make fuzz FUZZ_SECONDS=N,
-# make install PREFIX=..., make deb, make fixtures (records the start-up
-# screen fixture anew), make clean.
+# make install PREFIX=... DESTDIR=..., make deb, make fixtures (records the
+# start-up screen fixture anew), make clean. JOBS=N sets the build's parallel
+# jobs (all cores by default).
 PRESET := $(if $(CI),ci,default)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
+.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
 
 setup:
 	@bash scripts/setup.sh
@@ -22,9 +23,15 @@ build: setup
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The programs alone, without tests, benchmarks or tools: kuku, and
+# kuku-window, which building kuku builds.
+programs: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kuku
+
 # The drill in the terminal it is typed in; ARGS=--window opens the window instead.
 ARGS ?= --terminal
-run: build
+run: programs
 	@./$(BUILD)/src/kuku $(ARGS)
 
 test: test-suite test-sanitize test-fuzz
@@ -50,6 +57,8 @@ fixtures: build
 bench: build web
 	@./$(BUILD)/bench/drill_bench
 	@bash bench/window/run.sh $(BUILD)
+	@./$(BUILD)/bench/terminal/kuku_frame_bench
+	@./$(BUILD)/bench/terminal/kuku_start_bench ./$(BUILD)/src/kuku /usr/games/arithmetic
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
 	@node bench/web/page_bench.mjs
@@ -69,8 +78,12 @@ web: build
 serve: web
 	@node scripts/serve_site.mjs build-web/site 127.0.0.1 8000
 
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+# Stripped here; CMake leaves the binaries as built, for packagers that
+# strip by their own rules.
+install: setup
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target kuku_installed
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package kuku_<version>_<arch>.deb, in build-deb/.
 deb: setup

@@ -10,6 +10,7 @@
 
 #include "drill/question.h"
 #include "glyph/font.h"
+#include "support/glyph_reading.h"
 #include "host/scripted/scripted_host.h"
 #include "pc98/keycode.h"
 #include "pc98/machine.h"
@@ -31,33 +32,34 @@ inline void type(host::ScriptedHost& h, std::string_view keys) {
 
 // Characters of `cells` cells from (column, row), both from 1, as UTF-8.
 inline std::string text_at(const pc98::Screen& s, int column, int row, int cells) {
-  view::SjisDecoder decoder;
   std::string out;
   for (int c = column - 1; c < column - 1 + cells && c < pc98::TEXT_COLUMNS; ++c) {
     const pc98::TextCell& cell = s.cell(c, row - 1);
-    if (cell.part != pc98::CellPart::Trail) view::append_utf8(out, decoder.decode(cell.code));
+    if (cell.part != pc98::CellPart::Trail) view::append_utf8(out, view::decode_sjis(cell.code));
   }
   return out;
 }
 
 inline std::uint8_t attr_at(const pc98::Screen& s, int column, int row) { return s.cell(column - 1, row - 1).attr; }
 
+// The character a cell of the virtual screen shows (column and row from 1),
+// for the glyph readers: its byte, or DEL for a cell that holds no ASCII.
+inline auto cells(const pc98::Screen& s) {
+  return [&s](int column, int row) {
+    const std::uint16_t code = s.cell(column - 1, row - 1).code;
+    return code < 0x80 ? static_cast<char>(code) : '\x7f';
+  };
+}
+
 // True when the glyph's 20 x W cells stand at (column, top_row), from 1.
 inline bool glyph_at(const pc98::Screen& s, const glyph::Glyph& g, int column, int top_row = 2) {
-  for (int r = 0; r < glyph::GLYPH_ROWS; ++r) {
-    for (int c = 0; c < g.width; ++c) {
-      if (s.cell(column - 1 + c, top_row - 1 + r).code != static_cast<std::uint8_t>(g.row(r)[c])) return false;
-    }
-  }
-  return true;
+  return glyph_in(cells(s), g, column, top_row);
 }
 
 // The digit painted in the 11-column slot at column (10 for the blank glyph),
 // or nothing when the slot holds neither.
 inline std::optional<int> slot_digit(const pc98::Screen& s, int column) {
-  for (int d = 0; d < 10; ++d) {
-    if (glyph_at(s, glyph::glyph_digit[static_cast<std::size_t>(d)], column)) return d;
-  }
+  if (const auto d = digit_in(cells(s), column)) return d;
   if (glyph_at(s, glyph::glyph_blank, column)) return 10;
   return std::nullopt;
 }
@@ -74,18 +76,8 @@ inline std::optional<std::uint8_t> slot_attr(const pc98::Screen& s, int column, 
   return a;
 }
 
-struct Pair {
-  int left, right;
-  friend bool operator==(const Pair&, const Pair&) = default;
-};
-
 // The question on the screen, read off its two operand glyphs.
-inline std::optional<Pair> question_on(const pc98::Screen& s) {
-  const auto left = slot_digit(s, 1);
-  const auto right = slot_digit(s, 31);
-  if (!left || !right || *left == BLANK || *right == BLANK) return std::nullopt;
-  return Pair{*left, *right};
-}
+inline std::optional<Pair> question_on(const pc98::Screen& s) { return question_in(cells(s)); }
 
 // Main-row digits of a value, then Enter.
 inline std::vector<pc98::KeyCode> answer_keys(int value) {

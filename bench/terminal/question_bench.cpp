@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kuku_question_bench PATH-TO-KUKU\n");
     return 2;
   }
-  const std::string log = "/tmp/kuku-question-bench-" + std::to_string(getpid());
   e2e::TmuxPane pane(80, 25, std::string(argv[1]) + " --terminal");
+  const std::string log = pane.dir() + "/written";
   pane.tmux("pipe-pane -t kuku -O " + e2e::shell_quote("cat > " + log));
   constexpr int ROUNDS = 10;
   long total = 0, least = -1, most = 0;
@@ -73,7 +73,6 @@ int main(int argc, char** argv) {
     most = bytes > most ? bytes : most;
     before = q;
   }
-  std::remove(log.c_str());
   std::printf("new question after a right answer: %ld-%ld bytes, mean %ld, over %d questions (goal 3072)\n", least,
               most, total / ROUNDS, ROUNDS);
   return 0;

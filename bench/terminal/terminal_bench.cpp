@@ -1,6 +1,6 @@
 // Whole-process figures of the terminal front end: kuku runs on a
 // pseudo-terminal of 80 x 25 (TERM=xterm-256color), this program types at it
-// and counts what it writes back.
+// and counts what it writes back and the write() calls it makes for that.
 //   kuku_terminal_bench PATH-TO-KUKU
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // kuku has sent all it will for now once the line is quiet this long.
@@ -25,7 +24,6 @@ constexpr auto QUIET = 300ms;
 
 struct Burst {
   std::size_t bytes = 0;
-  Clock::time_point last{};  // when its last byte came
 };
 
 // Reads what the child writes until the line has been quiet for QUIET.
@@ -38,7 +36,6 @@ Burst read_burst(int fd) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n <= 0) return b;
     b.bytes += static_cast<std::size_t>(n);
-    b.last = Clock::now();
   }
 }
 
@@ -53,6 +50,17 @@ long long cpu_ns(pid_t pid) {
   long long run = 0;
   in >> run;
   return run;
+}
+
+// The write() calls (and their kin) the process has made so far.
+long long write_calls(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = 0;
+  while (in >> key >> value) {
+    if (key == "syscw:") return value;
+  }
+  return -1;
 }
 
 long long wakeups(pid_t pid) {
@@ -79,7 +87,6 @@ int main(int argc, char** argv) {
   size.ws_row = 25;
   size.ws_col = 80;
   int fd = -1;
-  const Clock::time_point start = Clock::now();
   const pid_t pid = forkpty(&fd, nullptr, nullptr, &size);
   if (pid < 0) {
     std::perror("forkpty");
@@ -92,11 +99,14 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   const Burst first = read_burst(fd);
-  const auto first_frame_us = std::chrono::duration_cast<std::chrono::microseconds>(first.last - start).count();
+  const long long first_writes = write_calls(pid);
   const Burst digit = type(fd, "5");
-  type(fd, "\x7f");                      // the digit taken back
-  type(fd, "\x1bOP");                    // F1: the quit prompt
+  const long long digit_writes = write_calls(pid) - first_writes;
+  type(fd, "\x7f");  // the digit taken back
+  type(fd, "\x1bOP");  // F1: the quit prompt
+  const long long before_question = write_calls(pid);
   const Burst question = type(fd, "n");  // no: the prompt goes, a new question comes
+  const long long question_writes = write_calls(pid) - before_question;
 
   const long long cpu_before = cpu_ns(pid), wakeups_before = wakeups(pid);
   pollfd p{fd, POLLIN, 0};
@@ -111,10 +121,10 @@ int main(int argc, char** argv) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
 
-  std::printf("first frame: %zu bytes, %.1f ms from start (goal 20 ms)\n", first.bytes,
-              static_cast<double>(first_frame_us) / 1000.0);
-  std::printf("one echoed digit: %zu bytes (goal 64)\n", digit.bytes);
-  std::printf("new question (after F1, N): %zu bytes (goal 3072)\n", question.bytes);
+  std::printf("first frame: %zu bytes in %lld write() calls (goal 1)\n", first.bytes, first_writes);
+  std::printf("one echoed digit: %zu bytes (goal 64) in %lld write() calls (goal 1)\n", digit.bytes, digit_writes);
+  std::printf("new question (after F1, N): %zu bytes (goal 3072) in %lld write() calls (goal 1)\n", question.bytes,
+              question_writes);
   std::printf("waiting 10 s for a key: %lld ns of CPU, %lld wake-ups, %s (goal 0)\n", cpu_waiting, woken,
               output_while_waiting == 0 ? "no output" : "output came");
   std::printf("peak memory: %.2f MiB (goal 8 MiB)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);

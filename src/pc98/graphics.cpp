@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pc98 {
 
@@ -81,11 +82,29 @@ void GraphicsLibrary::line_to(int x2, int y2) {
     const int count = (step > 0 ? std::min(x2, GRAPHICS_WIDTH - 1) - first : first - std::max(x2, 0)) + 1;
     if (count > 0) {
       const auto c = static_cast<std::uint8_t>(colour_);
-      const std::uint16_t style = line_style_;
+      const auto phase = static_cast<unsigned>(std::abs(first - x));
+      // The style as a mask per pixel, one period of 16 from the first
+      // pixel, so that a row takes no branch per pixel.
+      std::uint8_t mask[16];
+      for (unsigned i = 0; i < 16; ++i) mask[i] = (line_style_ & (0x8000u >> ((phase + i) & 15u))) ? 0xFF : 0x00;
       std::uint8_t* p = &screen_.pixel(first, y);
-      auto n = static_cast<unsigned>(std::abs(first - x));
-      for (int i = 0; i < count; ++i, ++n, p += step) {
-        if (style & (0x8000u >> (n & 15u))) *p = c;
+      int i = 0;
+      if (step > 0) {
+        // Left to right, as the background goes: eight pixels at a time.
+        std::uint64_t masks[2], colours = 0x0101010101010101u * c;
+        std::memcpy(masks, mask, sizeof masks);
+        for (; i + 8 <= count; i += 8) {
+          std::uint64_t eight;
+          std::memcpy(&eight, p + i, sizeof eight);
+          const std::uint64_t m = masks[(i / 8) % 2];
+          eight = (eight & ~m) | (colours & m);
+          std::memcpy(p + i, &eight, sizeof eight);
+        }
+      }
+      for (; i < count; ++i) {
+        std::uint8_t& pixel = *(p + i * step);
+        const std::uint8_t m = mask[static_cast<unsigned>(i) & 15u];
+        pixel = static_cast<std::uint8_t>((pixel & ~m) | (c & m));
       }
     }
     x_ = x2;

@@ -1,48 +1,22 @@
 #include "view/sjis.h"
 
-#include <iconv.h>
-
 #include <cstdio>
+
+#include "view/sjis_pairs.h"
 
 namespace view {
 
 using namespace pc98;
 
-namespace {
-constexpr char32_t REPLACEMENT = 0xFFFD;
-constexpr char32_t NOT_YET = 0xFFFFFFFF;
-}  // namespace
-
-SjisDecoder::SjisDecoder() : iconv_(iconv_open("UTF-32LE", "CP932")), cache_(0x10000, NOT_YET) {}
-
-SjisDecoder::~SjisDecoder() {
-  if (iconv_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(iconv_));
-}
-
-char32_t SjisDecoder::decode(std::uint16_t code) {
+char32_t decode_sjis(std::uint16_t code) {
+  constexpr char32_t REPLACEMENT = 0xFFFD;
   if (code == 0x5C) return 0xA5;
   if (code >= 0x20 && code <= 0x7E) return code;
   if (code >= 0xA1 && code <= 0xDF) return static_cast<char32_t>(0xFF61 + (code - 0xA1));  // half-width katakana
-  if (code < 0x100 || code == REPLACEMENT_CODE) return REPLACEMENT;
-  char32_t& cached = cache_[code];
-  if (cached == NOT_YET) cached = decode_pair(code);
-  return cached;
-}
-
-char32_t SjisDecoder::decode_pair(std::uint16_t code) {
-  if (iconv_ == reinterpret_cast<void*>(-1)) return REPLACEMENT;
-  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-  unsigned char out[8] = {};
-  char* inp = in;
-  char* outp = reinterpret_cast<char*>(out);
-  std::size_t in_left = sizeof in;
-  std::size_t out_left = sizeof out;
-  iconv(static_cast<iconv_t>(iconv_), nullptr, nullptr, nullptr, nullptr);
-  if (iconv(static_cast<iconv_t>(iconv_), &inp, &in_left, &outp, &out_left) == static_cast<std::size_t>(-1) ||
-      out_left != sizeof out - 4) {
-    return REPLACEMENT;
-  }
-  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+  const int row = sjis_lead_row(code >> 8), trail = code & 0xFF;
+  if (row < 0 || trail < SJIS_FIRST_TRAIL || trail >= SJIS_FIRST_TRAIL + SJIS_TRAILS) return REPLACEMENT;
+  const std::uint16_t c = SJIS_PAIRS[row * SJIS_TRAILS + trail - SJIS_FIRST_TRAIL];
+  return c == 0 ? REPLACEMENT : c;
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -64,12 +38,11 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 std::string dump_characters(const pc98::Screen& screen) {
-  SjisDecoder decoder;
   std::string out;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       const pc98::TextCell& cell = screen.cell(column, row);
-      if (cell.part != CellPart::Trail) append_utf8(out, decoder.decode(cell.code));
+      if (cell.part != CellPart::Trail) append_utf8(out, decode_sjis(cell.code));
     }
     out += '\n';
   }

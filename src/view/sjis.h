@@ -4,28 +4,13 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "pc98/screen.h"
 
 namespace view {
 
-class SjisDecoder {
- public:
-  SjisDecoder();
-  ~SjisDecoder();
-  SjisDecoder(const SjisDecoder&) = delete;
-  SjisDecoder& operator=(const SjisDecoder&) = delete;
-
-  // U+FFFD for codes that stand for no character.
-  char32_t decode(std::uint16_t code);
-
- private:
-  char32_t decode_pair(std::uint16_t code);
-
-  void* iconv_;  // iconv_t, kept opaque here
-  std::vector<char32_t> cache_;
-};
+// A cell's code as a character; U+FFFD for codes that stand for none.
+char32_t decode_sjis(std::uint16_t code);
 
 void append_utf8(std::string& out, char32_t c);
 

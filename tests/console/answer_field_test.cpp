@@ -29,6 +29,9 @@ struct FieldCase {
   std::string field;        // columns 70-77 afterwards
 };
 
+// A case reads as its name where gtest shows it, not as its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 class AnswerField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(AnswerField, FollowsItsStateTable) {

@@ -10,39 +10,33 @@
 #include "drill/score.h"
 #include "glyph/font.h"
 #include "glyph/painter.h"
+#include "support/glyph_reading.h"
 #include "tmux_pane.h"
 
 namespace e2e {
 
+using test::Pair;
+
+// The character a pane's cell shows (column and row from 1), for the glyph
+// readers: its byte, or DEL for anything but one ASCII character.
+inline auto cells(const Grid& g) {
+  return [&g](int column, int row) {
+    const std::string& ch = g.at(column, row).ch;
+    return ch.size() == 1 && static_cast<unsigned char>(ch[0]) < 0x80 ? ch[0] : '\x7f';
+  };
+}
+
 inline bool glyph_at(const Grid& g, const glyph::Glyph& glyph, int column) {
-  for (int r = 0; r < glyph::GLYPH_ROWS; ++r) {
-    if (g.text(column, 2 + r, glyph.width) != std::string(glyph.row(r), static_cast<std::size_t>(glyph.width))) {
-      return false;
-    }
-  }
-  return true;
+  return test::glyph_in(cells(g), glyph, column);
 }
-
-inline std::optional<int> digit_at(const Grid& g, int column) {
-  for (int d = 0; d < 10; ++d) {
-    if (glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(d)], column)) return d;
-  }
-  return std::nullopt;
-}
-
-struct Pair {
-  int left, right;
-  friend bool operator==(const Pair&, const Pair&) = default;
-  friend std::ostream& operator<<(std::ostream& out, const Pair& p) { return out << p.left << " x " << p.right; }
-};
 
 // The question on screen, with both answer slots blank: ready for an answer.
 inline std::optional<Pair> open_question(const Grid& g) {
-  const auto left = digit_at(g, 1), right = digit_at(g, 31);
-  if (!left || !right || !glyph_at(g, glyph::glyph_blank, 57) || !glyph_at(g, glyph::glyph_blank, 68)) {
+  if (!glyph_at(g, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN) ||
+      !glyph_at(g, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN)) {
     return std::nullopt;
   }
-  return Pair{*left, *right};
+  return test::question_in(cells(g));
 }
 
 namespace colours {
@@ -99,8 +93,8 @@ inline std::optional<int> count_at(const Grid& g, int row, int end_column) {
 
 inline std::optional<DrillView> read_drill(const Grid& g) {
   constexpr int COLUMNS = 80;
-  const auto left = digit_at(g, glyph::LEFT_OPERAND_COLUMN), right = digit_at(g, glyph::RIGHT_OPERAND_COLUMN);
-  if (!left || !right || !glyph_at(g, glyph::glyph_times, glyph::TIMES_COLUMN) ||
+  const auto question = test::question_in(cells(g));
+  if (!question || !glyph_at(g, glyph::glyph_times, glyph::TIMES_COLUMN) ||
       !glyph_at(g, glyph::glyph_equals, glyph::EQUALS_COLUMN)) {
     return std::nullopt;
   }
@@ -117,7 +111,7 @@ inline std::optional<DrillView> read_drill(const Grid& g) {
   const auto right_count = detail::count_at(g, 22, COLUMNS + 1),
              wrong_count = detail::count_at(g, 23, 49);  // the box's left wedge at 49
   if (!right_count || !wrong_count) return std::nullopt;
-  DrillView view{Pair{*left, *right}, *right_count, *wrong_count, "", false};
+  DrillView view{*question, *right_count, *wrong_count, "", false};
   constexpr int FIELD_COLUMN = 70;
   for (int column = FIELD_COLUMN; column < FIELD_COLUMN + 4; column += 2) {
     const std::string cell = g.text(column, 23, 2);
@@ -138,13 +132,7 @@ inline std::optional<DrillView> read_drill(const Grid& g) {
 }
 
 // The score screen: the share of right answers in big digits, then 点.
-inline bool score_shown(const Grid& g, int score) {
-  return glyph_at(g, score == 100 ? glyph::glyph_digit[1] : glyph::glyph_blank, drill::SCORE_HUNDREDS_COLUMN) &&
-         glyph_at(g, score < 10 ? glyph::glyph_blank : glyph::glyph_digit[static_cast<std::size_t>(score / 10 % 10)],
-                  drill::SCORE_TENS_COLUMN) &&
-         glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(score % 10)], drill::SCORE_ONES_COLUMN) &&
-         glyph_at(g, glyph::glyph_points, drill::SCORE_UNIT_COLUMN);
-}
+inline bool score_shown(const Grid& g, int score) { return test::score_in(cells(g), score); }
 
 // What the terminal front end shows instead of the drill while the terminal is too small.
 inline std::string size_message(int columns, int rows) {

@@ -13,34 +13,25 @@
 #include <string>
 
 #include "drill_screen.h"
+#include "support/process.h"
 #include "tmux_pane.h"
 
 namespace e2e {
 
-inline std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::read_file;
 
 class TerminalE2E : public testing::Test {
  protected:
-  TerminalE2E() {
-    char pattern[] = "/tmp/kuku-e2e-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~TerminalE2E() override {
-    pane_.reset();
-    std::system(("rm -rf " + shell_quote(dir_)).c_str());
-  }
+  ~TerminalE2E() override { pane_.reset(); }  // the shell gone before its directory
 
   // A fresh shell that dumps no core, whatever signal ends kuku.
   void open_shell() {
     std::remove((dir_ + "/before").c_str());
     std::remove((dir_ + "/after").c_str());
-    pane_.emplace(
-        80, 25, "env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc --noprofile");
+    // The shell's history goes to its home, this test's directory.
+    pane_.emplace(80, 25,
+                  "env -i PATH=/usr/bin:/bin HOME=" + dir_ + " LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc "
+                  "--noprofile");
     ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
     type_line("ulimit -c 0; clear");
   }
@@ -60,11 +51,13 @@ class TerminalE2E : public testing::Test {
     const std::vector<int> children = children_of(pane_->pane_pid());
     return children.empty() ? 0 : children.front();
   }
+  // The question, once the whole screen of the drill is there: a frame can
+  // reach the terminal in pieces, the labels after the glyphs.
   Pair wait_question(std::optional<Pair> not_this = std::nullopt) {
     std::optional<Pair> q;
     EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
       q = open_question(g);
-      return q && q != not_this;
+      return q && q != not_this && read_drill(g).has_value();
     })) << "no question on the screen";
     return q.value_or(Pair{0, 0});
   }
@@ -86,7 +79,8 @@ class TerminalE2E : public testing::Test {
     EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
   }
 
-  std::string dir_;
+  TempDir temp_;
+  const std::string dir_ = temp_.path();
   std::optional<TmuxPane> pane_;
 };
 

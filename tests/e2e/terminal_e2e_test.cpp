@@ -9,6 +9,7 @@
 
 #include "drill_screen.h"
 #include "kuku_in_shell.h"
+#include "support/process.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -122,13 +123,9 @@ TEST_F(TerminalE2E, ShowsTheJapaneseTextInALocaleThatIsNotUtf8) {
 }
 
 TEST(TerminalE2EPlain, RefusesToRunWithoutATerminal) {
-  FILE* p = popen((std::string(KUKU_BINARY) + " --terminal </dev/null 2>&1").c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char line[256] = {};
-  const bool said = std::fgets(line, sizeof line, p) != nullptr;
-  const int status = pclose(p);
-  EXPECT_TRUE(said && std::string(line).find("needs a terminal") != std::string::npos) << line;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  const test::CommandResult r = test::run_command(std::string(KUKU_BINARY) + " --terminal </dev/null 2>&1");
+  EXPECT_NE(r.output.find("needs a terminal"), std::string::npos) << r.output;
+  EXPECT_EQ(r.status, 2);
 }
 
 TEST(TerminalE2ESize, AsksForASizeThatFitsAndShowsTheDrillAgainWhenItGrows) {

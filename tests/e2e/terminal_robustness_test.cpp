@@ -344,8 +344,8 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
        "kill-server"},
       {"on the score screen", "F1 y", [](const Grid& g) { return e2e::score_shown(g, 0); }, "kill-pane -t kuku"},
   };
-  char pattern[] = "/tmp/kuku-e2e-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const e2e::TempDir temp;
+  const std::string& dir = temp.path();
   for (const Closing& c : closings) {
     SCOPED_TRACE(c.wait);
     TmuxPane pane(80, 25, "sleep 600");  // holds the terminal and reads nothing
@@ -372,15 +372,14 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
     EXPECT_EQ(e2e::read_file(dir + "/stderr"), "");
     EXPECT_EQ(processes_in_session(kuku), 0);
   }
-  std::filesystem::remove_all(dir);
 }
 
 // As when a terminal window is closed: the terminal is kuku's controlling
 // one, so the hang-up signal comes with the end of its input. A shell that
 // outlives the terminal notes how kuku ended.
 TEST(TerminalRobustnessClosed, EndsAtOnceWhenItsControllingTerminalIsClosed) {
-  char pattern[] = "/tmp/kuku-e2e-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const e2e::TempDir temp;
+  const std::string& dir = temp.path();
   {
     TmuxPane pane(80, 25,
                   "sh -c " + e2e::shell_quote("trap : HUP; " + std::string(KUKU_BINARY) + " 2>" + dir +
@@ -394,7 +393,6 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenItsControllingTerminalIsClosed) {
   }
   EXPECT_EQ(e2e::read_file(dir + "/status"), "129\n") << "kuku did not end after its terminal was closed";
   EXPECT_EQ(e2e::read_file(dir + "/stderr"), "");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

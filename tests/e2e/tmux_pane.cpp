@@ -1,13 +1,16 @@
 #include "tmux_pane.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/process.h"
 
 namespace e2e {
 
@@ -72,8 +75,6 @@ void apply_sgr(const std::string& params, int& fg, int& bg, bool& reverse) {
   }
 }
 
-std::atomic<int> servers{0};
-
 }  // namespace
 
 Grid::Grid(const std::string& capture, int columns, int rows)
@@ -132,10 +133,18 @@ std::string shell_quote(const std::string& s) {
   return out + "'";
 }
 
-TmuxPane::TmuxPane(int columns, int rows, const std::string& command)
-    : socket_("kuku-e2e-" + std::to_string(getpid()) + "-" + std::to_string(servers++)),
-      columns_(columns),
-      rows_(rows) {
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kuku-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory for the test");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+TmuxPane::TmuxPane(int columns, int rows, const std::string& command) : columns_(columns), rows_(rows) {
   tmux("-f /dev/null new-session -d -s kuku -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
        shell_quote("TERM=tmux-256color exec " + command));
 }
@@ -143,15 +152,7 @@ TmuxPane::TmuxPane(int columns, int rows, const std::string& command)
 TmuxPane::~TmuxPane() { tmux("kill-server"); }
 
 std::string TmuxPane::tmux(const std::string& args) const {
-  const std::string command = "tmux -L " + socket_ + " " + args + " 2>/dev/null";
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  std::array<char, 4096> buffer{};
-  std::size_t n = 0;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) out.append(buffer.data(), n);
-  pclose(p);
-  return out;
+  return test::run_command("tmux -S " + shell_quote(dir() + "/tmux") + " " + args + " 2>/dev/null").output;
 }
 
 void TmuxPane::literal(const std::string& text) const { tmux("send-keys -t kuku -l " + shell_quote(text)); }

@@ -36,16 +36,33 @@ class Grid {
   std::vector<PaneCell> cells_;
 };
 
+// A directory of the test's own, removed with all it holds when the test
+// ends, however it ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 class TmuxPane {
  public:
-  // Starts a server on its own socket with a pane of that size running
-  // `command` in sh, TERM=tmux-256color.
+  // Starts a server with a pane of that size running `command` in sh,
+  // TERM=tmux-256color. The server's socket is in a directory of its own,
+  // which goes with the server.
   TmuxPane(int columns, int rows, const std::string& command);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
 
   std::string tmux(const std::string& args) const;  // runs a tmux command, returns its output
+  // Where a test may keep files for as long as the pane lives.
+  const std::string& dir() const { return dir_.path(); }
   void keys(const std::string& names) const { tmux("send-keys -t kuku " + names); }
   void literal(const std::string& text) const;
   // Each key's bytes exactly as a terminal sends them, back to back, in as
@@ -60,7 +77,7 @@ class TmuxPane {
                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  std::string socket_;
+  TempDir dir_;
   int columns_, rows_;
 };
 

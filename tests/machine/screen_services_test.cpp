@@ -126,6 +126,14 @@ TEST_F(ScreenServicesTest, LineStylesStartAfreshWithBit15AtEveryLine) {
   EXPECT_EQ(screen.pixel(3, 2), 1);
   EXPECT_EQ(screen.pixel(4, 2), 0);
   EXPECT_EQ(screen.pixel(19, 2), 1);
+  // A clear bit leaves the pixel as it was.
+  set_draw_color(m, 2);
+  set_line_style(m, 0xFFFF);
+  draw_line(m, 0, 3, 639, 3);
+  set_draw_color(m, 1);
+  set_line_style(m, 0x8000);
+  draw_line(m, 3, 3, 639, 3);
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(screen.pixel(x, 3), x >= 3 && (x - 3) % 16 == 0 ? 1 : 2) << x;
 }
 
 TEST_F(ScreenServicesTest, LinesDrawBothEndPointsAndClipToTheScreen) {

@@ -31,7 +31,7 @@ int square(int v) { return v * v; }
 // A mean of machine colours, each component 0-510 (twice 0-255) so that the
 // mean of two colours, the checkerboard's, stays exact.
 struct Rgb2 {
-  int r = 0, g = 0, b = 0;
+  int r, g, b;  // Rgb2{} is black; a plain Rgb2 is left unset, for the candidates below
   friend bool operator==(const Rgb2&, const Rgb2&) = default;
 };
 
@@ -52,13 +52,34 @@ struct Sum {
   Rgb2 mean() const { return n == 0 ? Rgb2{} : Rgb2{(r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n}; }
 };
 
-int to_terminal(const Rgb2& c, Palette palette) {
+int nearest_terminal(const Rgb2& c, Palette palette) {
   if (palette == Palette::None) return 0;
   // Half a component counts as on among eight colours, so that the
   // checkerboard reads as the blue it is meant to be.
   if (palette == Palette::Eight)
     return terminal_colour(c.r >= 255 ? 255 : 0, c.g >= 255 ? 255 : 0, c.b >= 255 ? 255 : 0, palette);
   return terminal_colour((c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, palette);
+}
+
+// Every colour a cell is given is a machine colour or the mean of two, each
+// component 0, 255 or 510: those 27 are worked out once.
+int to_terminal(const Rgb2& c, Palette palette) {
+  const auto level = [](int v) { return v == 0 ? 0 : v == 255 ? 1 : v == 510 ? 2 : -1; };
+  const int r = level(c.r), g = level(c.g), b = level(c.b);
+  const auto p = static_cast<std::size_t>(palette);
+  // A constant, by palette and level, made on first use.
+  static const std::array<std::array<int, 27>, 4> known = [] {
+    std::array<std::array<int, 27>, 4> a{};
+    for (std::size_t q = 0; q < a.size(); ++q) {
+      for (int i = 0; i < 27; ++i) {
+        a[q][static_cast<std::size_t>(i)] =
+            nearest_terminal(Rgb2{i / 9 * 255, i / 3 % 3 * 255, i % 3 * 255}, static_cast<Palette>(q));
+      }
+    }
+    return a;
+  }();
+  if (r < 0 || g < 0 || b < 0 || p >= known.size()) return nearest_terminal(c, palette);
+  return known[p][static_cast<std::size_t>(r * 9 + g * 3 + b)];
 }
 
 // Quadrant characters by mask: 1 upper left, 2 upper right, 4 lower left, 8 lower right.
@@ -72,7 +93,7 @@ constexpr char32_t QUADRANTS[16] = {U' ', U'▘', U'▝', U'▀', U'▖', U'▌'
 struct Graphics {
   std::array<Rgb2, 4> quadrant{};
   Rgb2 whole{};
-  std::array<Rgb2, 8 + 28> candidates{};
+  std::array<Rgb2, 8 + 28> candidates;  // the first candidate_count are set
   std::size_t candidate_count = 0;
 
   Rgb2 snap(const Rgb2& c) const {
@@ -239,7 +260,7 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::SjisDecoder& decoder, Palette palette) {
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
   const pc98::TextCell& cell = screen.cell(column, row);
@@ -247,7 +268,7 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::Sji
   const Graphics g = graphics_under(screen, column, row);
   // The two halves of a full-width character go together; a half without
   // its other half shows the replacement sign on its own.
-  char32_t ch = decoder.decode(cell.code);
+  char32_t ch = view::decode_sjis(cell.code);
   bool visible = shown(cell);
   if (cell.part == CellPart::Lead) {
     const bool paired = column + 1 < pc98::TEXT_COLUMNS && screen.cell(column + 1, row).part == CellPart::Trail;
@@ -271,11 +292,11 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::Sji
   return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
 }
 
-void compose(const pc98::Screen& screen, view::SjisDecoder& decoder, Palette palette, Frame& frame) {
+void compose(const pc98::Screen& screen, Palette palette, Frame& frame) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =
-          compose_cell(screen, column, row, decoder, palette);
+          compose_cell(screen, column, row, palette);
     }
   }
 }

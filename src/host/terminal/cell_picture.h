@@ -37,7 +37,7 @@ using Frame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 int terminal_colour(int red, int green, int blue, Palette palette);
 
 // Cell (column, row), both from 0.
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, view::SjisDecoder& decoder, Palette palette);
-void compose(const pc98::Screen& screen, view::SjisDecoder& decoder, Palette palette, Frame& frame);
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette);
+void compose(const pc98::Screen& screen, Palette palette, Frame& frame);
 
 }  // namespace host::terminal

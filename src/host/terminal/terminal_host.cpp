@@ -3,11 +3,11 @@
 #include "host/system_clock.h"
 #include "host/terminal/size_message.h"
 
-#include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -28,32 +28,29 @@ constexpr auto ESCAPE_WAIT = 100ms;
 int status_for(int signo) { return 128 + signo; }
 
 // Direct colour is told by terminfo's RGB flag or by more colours than 256.
-Palette terminal_palette() {
-  if (!has_colors()) return Palette::None;
-  if (tigetflag("RGB") > 0 || COLORS > 256) return Palette::Direct;
-  return COLORS >= 256 ? Palette::Many : Palette::Eight;
-}
-
-bool has_capability(const char* name) {
-  const char* s = tigetstr(name);
-  return s != nullptr && s != reinterpret_cast<const char*>(-1);
+Palette terminal_palette(const TerminalCodes& codes) {
+  if (codes.colours == 0) return Palette::None;
+  if (codes.direct_colour || codes.colours > 256) return Palette::Direct;
+  return codes.colours >= 256 ? Palette::Many : Palette::Eight;
 }
 
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), palette_(terminal_palette()), inverse_(has_capability("rev") ? A_REVERSE : A_BOLD) {}
+    : session_(session), output_(session.codes()), palette_(terminal_palette(session.codes())) {
+  read_size();
+  output_.add(session.codes().enter);  // with the first frame
+}
 
 pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
-  present(screen);
+  present(screen, false);
   read_keys();  // what was typed while the drill was busy, as far as the buffer holds
   while (keys_.empty()) pump(std::nullopt);
   return *keys_.pop();
 }
 
 void TerminalHost::bell(const pc98::Screen& screen) {
-  present(screen);
-  beep();
+  present(screen, true);
   const auto until = Clock::now() + BELL_TIME;
   while (Clock::now() < until) pump(until);
 }
@@ -66,7 +63,7 @@ void TerminalHost::discard_typed_keys() {
 // A terminal without an alternate screen keeps what the drill leaves: its
 // blank screen, rather than the score.
 void TerminalHost::program_ended(const pc98::Screen& screen) {
-  if (session_.keeps_last_frame()) present(screen);
+  if (session_.keeps_last_frame()) present(screen, false);
   showing_ = nullptr;
 }
 
@@ -74,71 +71,71 @@ std::uint64_t TerminalHost::monotonic_ns() { return system_monotonic_ns(); }
 
 pc98::TimeOfDay TerminalHost::local_time() { return system_local_time(); }
 
-void TerminalHost::present(const pc98::Screen& screen) {
+void TerminalHost::present(const pc98::Screen& screen, bool ring) {
   showing_ = &screen;
   draw_frame();
+  if (ring) output_.bell();
+  output_.send(STDOUT_FILENO);
 }
 
 void TerminalHost::draw_frame() {
-  int rows = 0, columns = 0;
-  getmaxyx(stdscr, rows, columns);
-  if (rows < pc98::TEXT_ROWS || columns < pc98::TEXT_COLUMNS) {
-    show_size_message(rows, columns);
+  if (rows_ < pc98::TEXT_ROWS || columns_ < pc98::TEXT_COLUMNS) {
+    show_size_message();
     return;
   }
-  compose(*showing_, sjis_, palette_, frame_);
-  if (!drawn_valid_) erase();
-  const int top = (rows - pc98::TEXT_ROWS) / 2, left = (columns - pc98::TEXT_COLUMNS) / 2;
+  compose(*showing_, palette_, frame_);
+  if (!drawn_valid_) output_.clear_screen();
+  const int top = (rows_ - pc98::TEXT_ROWS) / 2, left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+    for (int column = 0; column < pc98::TEXT_COLUMNS;) {
       const std::size_t i = static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column);
-      if (drawn_valid_ && same_look(frame_[i], drawn_[i])) continue;
-      // The right half of a full-width character is drawn with its left half.
-      draw_cell(frame_[i].ch == 0 && column > 0 ? column - 1 : column, row, top, left);
+      // A full-width character is drawn whole when either of its halves changed.
+      const int width = column + 1 < pc98::TEXT_COLUMNS && frame_[i + 1].ch == 0 ? 2 : 1;
+      bool changed = !drawn_valid_;
+      for (std::size_t j = i; j < i + static_cast<std::size_t>(width); ++j) {
+        changed = changed || !same_look(frame_[j], drawn_[j]);
+      }
+      if (changed) output_.put(top + row, left + column, frame_[i], width);
+      column += width;
     }
   }
   drawn_ = frame_;
   drawn_valid_ = true;
   const pc98::Screen& s = *showing_;
-  leaveok(stdscr, s.cursor_visible ? FALSE : TRUE);
-  curs_set(s.cursor_visible ? 1 : 0);
-  if (s.cursor_visible) move(top + s.cursor_row, left + s.cursor_column);
-  refresh();
+  output_.place_cursor(s.cursor_visible, top + s.cursor_row, left + s.cursor_column);
 }
 
-void TerminalHost::draw_cell(int column, int row, int top, int left) {
-  const TermCell& t = frame_[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)];
-  const wchar_t text[2] = {t.ch == 0 ? L' ' : static_cast<wchar_t>(t.ch), L'\0'};
-  int pair = palette_ != Palette::None ? alloc_pair(t.fg, t.bg) : 0;
-  if (pair < 0) pair = 0;
-  cchar_t c{};
-  setcchar(&c, text, t.inverse ? static_cast<attr_t>(inverse_) : A_NORMAL, 0, &pair);
-  mvadd_wch(top + row, left + column, &c);
-}
-
-void TerminalHost::show_size_message(int rows, int columns) {
-  const std::vector<std::string> lines = size_message(columns, rows);
-  erase();
-  const int top = (rows - static_cast<int>(lines.size()) + 1) / 2;
+void TerminalHost::show_size_message() {
+  const std::vector<std::string> lines = size_message(columns_, rows_);
+  output_.clear_screen();
+  const int top = (rows_ - static_cast<int>(lines.size()) + 1) / 2;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int width = text_width(lines[i]);
-    mvaddstr(top + static_cast<int>(i), (columns - width) / 2, lines[i].c_str());
+    output_.put_text(top + static_cast<int>(i), (columns_ - width) / 2, lines[i]);
   }
-  leaveok(stdscr, TRUE);
-  curs_set(0);
-  refresh();
+  output_.place_cursor(false, 0, 0);
   drawn_valid_ = false;
+}
+
+void TerminalHost::read_size() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
+    rows_ = size.ws_row;
+    columns_ = size.ws_col;
+  } else if (rows_ == 0) {
+    rows_ = session_.codes().rows;
+    columns_ = session_.codes().columns;
+  }
+  session_.resized(rows_);
 }
 
 void TerminalHost::repaint() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row != 0 && size.ws_col != 0) {
-    resizeterm(size.ws_row, size.ws_col);
-    session_.resized(size.ws_row);
-  }
-  clearok(curscr, TRUE);  // what the terminal kept of the old picture is unknown
+  read_size();
+  output_.forget();  // what the terminal kept of the old picture is unknown
   drawn_valid_ = false;
-  if (showing_ != nullptr) draw_frame();
+  if (showing_ == nullptr) return;
+  draw_frame();
+  output_.send(STDOUT_FILENO);
 }
 
 // Ctrl-Z: as vim and less do, the terminal goes back to the shell while the
@@ -146,6 +143,7 @@ void TerminalHost::repaint() {
 // machine's, and the screen comes back whole.
 void TerminalHost::suspend() {
   session_.suspend();
+  output_.add(session_.codes().enter);
   repaint();
 }
 
@@ -170,6 +168,7 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
         suspend();
       } else if (signo == SIGCONT) {  // stopped from outside meanwhile
         session_.resume();
+        output_.add(session_.codes().enter);
         repaint();
       } else {
         throw pc98::ProgramBreak(status_for(signo), "ended by a signal");

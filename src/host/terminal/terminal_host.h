@@ -1,6 +1,6 @@
 // The machine's keyboard, bell and screen in a terminal. The screen is
 // presented at each key wait and each bell, and then only the cells that
-// changed are sent, in one refresh.
+// changed are sent, the bell with them, in one write.
 #pragma once
 
 #include <chrono>
@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/terminal/cell_picture.h"
+#include "host/terminal/frame_output.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
-#include "view/sjis.h"
 
 namespace host::terminal {
 
@@ -30,10 +30,11 @@ class TerminalHost : public pc98::Host {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void present(const pc98::Screen& screen);
+  void present(const pc98::Screen& screen, bool ring);
+  // Builds the frame of the screen showing; FrameOutput::send() puts it out.
   void draw_frame();
-  void draw_cell(int column, int row, int top, int left);
-  void show_size_message(int rows, int columns);
+  void show_size_message();
+  void read_size();
   // Draws everything again, at the terminal's size now: after a resize, or
   // when the terminal comes back from the shell.
   void repaint();
@@ -45,9 +46,9 @@ class TerminalHost : public pc98::Host {
   void take(const std::vector<Input>& inputs);
 
   Session& session_;
-  view::SjisDecoder sjis_;
+  FrameOutput output_;
   Palette palette_;
-  int inverse_;  // the attribute that makes a cell stand out without colours
+  int rows_ = 0, columns_ = 0;
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
   Frame frame_{};
   Frame drawn_{};

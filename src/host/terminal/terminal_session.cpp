@@ -1,8 +1,6 @@
 #include "host/terminal/terminal_session.h"
 
-#include <curses.h>
 #include <fcntl.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +39,16 @@ bool fatal_installed[NSIG];
 // gives the terminal back.
 alignas(16) char fatal_stack[64 * 1024];
 
+// Async-signal-safe: a handler uses it too.
+void write_all(const char* bytes, std::size_t length) {
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t n = write(STDOUT_FILENO, bytes + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 extern "C" void on_signal(int signo) {
   const int saved_errno = errno;
   const unsigned char byte = static_cast<unsigned char>(signo);
@@ -56,12 +65,7 @@ extern "C" void on_fatal_signal(int signo) {
   if (terminal_taken != 0) {
     terminal_taken = 0;
     const RestoreBytes& r = restore_bytes[restore_index];
-    for (std::size_t done = 0; done < r.length;) {
-      const ssize_t n = write(STDOUT_FILENO, r.bytes + done, r.length - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
+    write_all(r.bytes, r.length);
     tcsetattr(STDIN_FILENO, TCSANOW, &shell_termios);
   }
   sigaction(signo, &fatal_saved[signo], nullptr);
@@ -80,41 +84,16 @@ void for_each_fatal_signal(F f) {
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) f(signo);
 }
 
-// A terminfo string, or nothing when the terminal has none.
-const char* capability(const char* name) {
-  const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? nullptr : s;
-}
-
-// Terminfo's padding ($<5>) is for tputs; written directly it would show.
-void append_without_padding(std::string& out, const char* s) {
-  if (s == nullptr) return;
-  for (const char* p = s; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end != nullptr) {
-        p = end;
-        continue;
-      }
-    }
-    out += *p;
-  }
-}
-
-// What endwin() sends, for a terminal of `rows` rows: attributes and colours
-// reset, the cursor at the bottom left and shown, the keypad's normal mode,
-// the main screen. CAN first ends any sequence a frame was cut off in.
-void build_restore_bytes(int rows, RestoreBytes& r) {
-  std::string s = "\x18";
-  append_without_padding(s, capability("sgr0"));
-  append_without_padding(s, capability("op"));
-  if (const char* cup = capability("cup")) append_without_padding(s, tiparm(cup, rows > 0 ? rows - 1 : 0, 0));
-  append_without_padding(s, capability("rmcup"));
-  append_without_padding(s, capability("cnorm"));
-  append_without_padding(s, capability("rmkx"));
+// What gives the terminal back on a terminal of `rows` rows: attributes and
+// colours reset, the cursor at the bottom left and shown, the keypad's normal
+// mode, the main screen. CAN first ends any sequence a frame was cut off in.
+void build_restore_bytes(const TerminalCodes& codes, int rows, RestoreBytes& r) {
+  const std::string s = "\x18" + codes.reset + expand(codes.move, rows > 0 ? rows - 1 : 0, 0) + codes.main_screen +
+                        codes.show_cursor + codes.keypad_off;
   r.length = std::min(s.size(), sizeof r.bytes);
   std::memcpy(r.bytes, s.data(), r.length);
 }
+
 
 }  // namespace
 
@@ -127,8 +106,6 @@ Session::Session() {
   wake_read_ = fds[0];
   wake_write_ = fds[1];
   signal_pipe = wake_write_;
-  // Installed before curses starts, so that curses keeps its own handlers
-  // (which draw) off these signals.
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
@@ -138,30 +115,29 @@ Session::Session() {
 
   const char* term = std::getenv("TERM");
   const std::string term_name = term != nullptr ? term : "";
-  curses_ = newterm(nullptr, stdout, stdin);
-  if (curses_ == nullptr) {
+  std::optional<TerminalCodes> codes = load_terminal_codes(STDOUT_FILENO);
+  if (!codes) {
     restore();
     throw std::runtime_error("cannot use this terminal (TERM=" + term_name +
                              "); set TERM to your terminal's type, for example xterm-256color");
   }
-  set_term(curses_);
-  if (capability("cup") == nullptr) {  // a dumb terminal could only show a line of junk
+  codes_ = std::move(*codes);
+  if (codes_.move.empty()) {  // a dumb terminal could only show a line of junk
     restore();
     throw std::runtime_error("this terminal (TERM=" + term_name +
                              ") cannot move its cursor to draw the drill; set TERM to your terminal's type, "
                              "for example xterm-256color");
   }
-  keeps_last_frame_ = capability("smcup") == nullptr;
-  raw();  // Ctrl-C and Ctrl-Z arrive as bytes, read in order with the keys
-  noecho();
-  nonl();
-  typeahead(-1);         // a frame is always drawn whole, even with keys waiting
-  keypad(stdscr, TRUE);  // the numeric pad in application mode, so its keys are told apart
-  leaveok(stdscr, TRUE);
-  if (has_colors()) {
-    start_color();
-    use_default_colors();
-  }
+  // Every byte as it is typed, Ctrl-C and Ctrl-Z among them, read in order
+  // with the keys; nothing echoed, nothing translated. The keypad goes into
+  // application mode (codes().enter, with the first frame), so that its keys
+  // are told apart.
+  raw_termios_ = saved_termios_;
+  raw_termios_.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
+  raw_termios_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  raw_termios_.c_cc[VMIN] = 1;
+  raw_termios_.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios_);
   install_fatal_handlers();
 }
 
@@ -169,7 +145,7 @@ Session::~Session() { restore(); }
 
 void Session::install_fatal_handlers() {
   shell_termios = saved_termios_;
-  build_restore_bytes(LINES, restore_bytes[0]);
+  build_restore_bytes(codes_, codes_.rows, restore_bytes[0]);
   restore_index = 0;
   terminal_taken = 1;
   stack_t stack{};
@@ -204,7 +180,7 @@ void Session::remove_fatal_handlers() {
 
 void Session::resized(int rows) {
   const sig_atomic_t next = restore_index == 0 ? 1 : 0;
-  build_restore_bytes(rows, restore_bytes[next]);
+  build_restore_bytes(codes_, rows, restore_bytes[next]);
   restore_index = next;
 }
 
@@ -213,7 +189,8 @@ void Session::suspend() {
   // Whoever started the program has it never stop (no shell could continue it).
   if (saved_actions_[static_cast<std::size_t>(tstp)].sa_handler == SIG_IGN) return;
   terminal_taken = 0;
-  endwin();  // main screen, cursor, keypad mode as they were
+  const RestoreBytes& r = restore_bytes[restore_index];  // main screen, cursor, keypad mode as they were
+  write_all(r.bytes, r.length);
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
   struct sigaction stop {}, mine{};
   stop.sa_handler = SIG_DFL;
@@ -223,26 +200,20 @@ void Session::suspend() {
   // group no shell can continue is not stopped, and the drill goes on.
   kill(0, SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios_);
   terminal_taken = 1;
-  // The next refresh takes the rest again: program mode and the alternate screen.
-  keypad(stdscr, TRUE);
 }
 
-void Session::resume() {
-  reset_prog_mode();
-  keypad(stdscr, TRUE);
-}
+void Session::resume() { tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios_); }
 
 void Session::restore() {
   if (!active_) return;
   active_ = false;
+  const bool taken = terminal_taken != 0;
   remove_fatal_handlers();
-  if (curses_ != nullptr) {
-    curs_set(1);
-    keypad(stdscr, FALSE);
-    endwin();
-    delscreen(curses_);
-    curses_ = nullptr;
+  if (taken) {
+    const RestoreBytes& r = restore_bytes[restore_index];
+    write_all(r.bytes, r.length);
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
   for (std::size_t i = 0; i < CAUGHT.size(); ++i) sigaction(CAUGHT[i], &saved_actions_[i], nullptr);

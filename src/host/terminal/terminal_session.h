@@ -1,7 +1,8 @@
 // The terminal as this program borrows it: line settings, signal handlers
-// and the curses screen, taken on construction and given back exactly by
-// restore(), which every way out reaches (the destructor calls it too). A
-// signal that would end the program at once gives the terminal back first.
+// and the terminal's own sequences, taken on construction and given back
+// exactly by restore(), which every way out reaches (the destructor calls it
+// too). A signal that would end the program at once gives the terminal back
+// first.
 #pragma once
 
 #include <signal.h>
@@ -10,7 +11,7 @@
 #include <array>
 #include <vector>
 
-struct screen;  // curses' SCREEN
+#include "host/terminal/terminal_codes.h"
 
 namespace host::terminal {
 
@@ -26,12 +27,16 @@ class Session {
   void restore();
 
   // Gives the terminal back and stops the program as the shell's Ctrl-Z
-  // does; returns once it is continued, with the terminal taken again (the
-  // caller repaints it: the shell has drawn on it meanwhile).
+  // does; returns once it is continued, with the line settings taken again
+  // (the caller sends `codes().enter` with a whole new frame: the shell has
+  // drawn on the terminal meanwhile).
   void suspend();
   // The program was stopped from outside and goes on: the line settings
-  // and modes may have been changed, so they are set again.
+  // may have been changed, so they are set again (and the modes, by the
+  // caller, as after suspend()).
   void resume();
+
+  const TerminalCodes& codes() const { return codes_; }
   // The terminal's size changed: the restoring bytes put the cursor at the
   // bottom left of the new size.
   void resized(int rows);
@@ -41,7 +46,7 @@ class Session {
   std::vector<int> take_signals();
 
   // The terminal keeps what is drawn after the program ends (no alternate screen).
-  bool keeps_last_frame() const { return keeps_last_frame_; }
+  bool keeps_last_frame() const { return !codes_.alternate_screen; }
 
  private:
   // Handled in the main line, through the pipe.
@@ -51,12 +56,12 @@ class Session {
   void remove_fatal_handlers();
 
   termios saved_termios_{};
+  termios raw_termios_{};
   std::array<struct sigaction, CAUGHT.size()> saved_actions_{};
   int wake_read_ = -1;
   int wake_write_ = -1;
-  screen* curses_ = nullptr;
+  TerminalCodes codes_;
   bool active_ = false;
-  bool keeps_last_frame_ = false;
 };
 
 }  // namespace host::terminal

@@ -22,7 +22,6 @@ constexpr int BLUE_8 = 4, YELLOW_8 = 3, BLACK_8 = 0;
 
 struct Fixture : testing::Test {
   std::unique_ptr<pc98::Screen> screen = std::make_unique<pc98::Screen>();
-  view::SjisDecoder decoder;
 
   Fixture() { screen->graphics_display = true; }
   void checkerboard() {
@@ -39,7 +38,7 @@ struct Fixture : testing::Test {
       }
     }
   }
-  TermCell at(int column, int row, Palette p = Palette::Many) { return compose_cell(*screen, column, row, decoder, p); }
+  TermCell at(int column, int row, Palette p = Palette::Many) { return compose_cell(*screen, column, row, p); }
 };
 
 using CellPicture = Fixture;
@@ -180,7 +179,7 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   machine::TickTimer timer(rig.host);
   drill::start_up(rig.m, timer);
   const pc98::Screen& s = rig.m.screen();
-  auto cell = [&](int column) { return compose_cell(s, column - 1, 22, decoder, Palette::Many); };
+  auto cell = [&](int column) { return compose_cell(s, column - 1, 22, Palette::Many); };
   EXPECT_EQ(cell(47), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));  // only a few yellow pixels
   // The left wedge, against the box.
   EXPECT_EQ(quadrant_colours(cell(49)), (std::array{DARK_BLUE_256, YELLOW_256, DARK_BLUE_256, YELLOW_256}));
@@ -188,8 +187,8 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   EXPECT_EQ(cell(74).bg, BLACK_256);
   EXPECT_EQ(quadrant_colours(cell(75)), (std::array{YELLOW_256, DARK_BLUE_256, YELLOW_256, DARK_BLUE_256}));
   EXPECT_EQ(cell(76), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(compose_cell(s, 48, 21, decoder, Palette::Many), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(compose_cell(s, 60, 22, decoder, Palette::Eight).bg, BLACK_8);
+  EXPECT_EQ(compose_cell(s, 48, 21, Palette::Many), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(compose_cell(s, 60, 22, Palette::Eight).bg, BLACK_8);
 }
 
 TEST_F(CellPicture, ShowsBlackWhereTheGraphicsAreOff) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "support/drill_keys.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ const std::vector<std::string> OTHERS = {
     "\x80", "\xff",
 };
 
-bool drill_knows(KeyCode k) {
-  return console::is_digit_key(k) || k == console::KEY_BACKSPACE || k == console::KEY_ENTER ||
-         k == console::KEY_F1 || k == console::KEY_Y || k == console::KEY_SMALL_Y || k == console::KEY_N ||
-         k == console::KEY_SMALL_N;
-}
+using test::drill_knows;
 
 TEST(InputDecoder, MapsEveryKeyTheDrillKnows) {
   for (const Case& c : MAPPED) {

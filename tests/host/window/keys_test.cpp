@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
+#include "support/drill_keys.h"
 #include "host/window/viewport.h"
 
 namespace {
@@ -77,11 +78,6 @@ TEST(WindowKeys, CtrlOrAltWithAKeyIsOneUnknownKey) {
   EXPECT_FALSE(key_code(SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL).has_value());
 }
 
-bool in_drill_table(pc98::KeyCode k) {
-  return console::is_digit_key(k) || k == console::KEY_BACKSPACE || k == console::KEY_ENTER || k == console::KEY_F1 ||
-         k == console::KEY_Y || k == console::KEY_SMALL_Y || k == console::KEY_N || k == console::KEY_SMALL_N;
-}
-
 TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
   const Press cases[] = {
       {SDL_SCANCODE_F2, SDLK_F2, KMOD_NONE, pc98::make_key(0x63, 0)},
@@ -98,7 +94,7 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
     const auto k = key_code(c.scancode, c.key, c.mod);
     ASSERT_TRUE(k.has_value()) << SDL_GetScancodeName(c.scancode);
     EXPECT_EQ(*k, c.expected) << SDL_GetScancodeName(c.scancode);
-    EXPECT_FALSE(in_drill_table(*k)) << SDL_GetScancodeName(c.scancode);
+    EXPECT_FALSE(test::drill_knows(*k)) << SDL_GetScancodeName(c.scancode);
   }
   for (SDL_Scancode alone : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK,
                              SDL_SCANCODE_NUMLOCKCLEAR}) {

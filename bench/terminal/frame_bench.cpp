@@ -1,0 +1,42 @@
+// CPU cost of kuku's start before its first frame goes out: the drill's
+// start-up screen drawn on a fresh machine, and that screen turned into
+// terminal cells.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "drill/program.h"
+#include "host/scripted/scripted_host.h"
+#include "host/terminal/cell_picture.h"
+#include "machine/tick_timer.h"
+#include "pc98/machine.h"
+
+namespace {
+
+void BM_StartUpScreen(benchmark::State& state) {
+  host::ScriptedHost host;
+  for (auto _ : state) {
+    auto m = std::make_unique<pc98::Machine>(host);
+    machine::TickTimer timer(host);
+    drill::start_up(*m, timer);
+    benchmark::DoNotOptimize(m->screen().pixels.data());
+  }
+}
+BENCHMARK(BM_StartUpScreen)->Unit(benchmark::kMicrosecond);
+
+void BM_ComposeStartUpCells(benchmark::State& state) {
+  host::ScriptedHost host;
+  pc98::Machine m(host);
+  machine::TickTimer timer(host);
+  drill::start_up(m, timer);
+  auto frame = std::make_unique<host::terminal::Frame>();
+  for (auto _ : state) {
+    host::terminal::compose(m.screen(), host::terminal::Palette::Many, *frame);
+    benchmark::DoNotOptimize(frame->data());
+  }
+}
+BENCHMARK(BM_ComposeStartUpCells)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

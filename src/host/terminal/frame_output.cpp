@@ -1,0 +1,114 @@
+#include "host/terminal/frame_output.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "view/sjis.h"
+
+namespace host::terminal {
+
+namespace {
+
+// Characters every terminal shows in exactly one cell, or exactly two; for
+// any other (block characters, the replacement sign) some terminals take
+// two cells, so what follows it is placed afresh.
+bool known_width(char32_t c) {
+  return (c >= 0x20 && c < 0x7F) || c == 0xA5 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0x3000 && c <= 0x9FFF) ||
+         (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+}  // namespace
+
+FrameOutput::FrameOutput(const TerminalCodes& codes) : codes_(codes) { buffer_.reserve(16384); }
+
+void FrameOutput::clear_screen() {
+  // The clear fills with the colours set, so they go first.
+  buffer_ += codes_.reset;
+  buffer_ += codes_.clear;
+  fg_ = bg_ = DEFAULT;
+  inverse_ = 0;
+  row_ = column_ = UNKNOWN;
+}
+
+void FrameOutput::forget() { row_ = column_ = fg_ = bg_ = inverse_ = cursor_shown_ = UNKNOWN; }
+
+void FrameOutput::move(int row, int column) {
+  if (row == row_ && column == column_) return;
+  buffer_ += expand(codes_.move, row, column);
+  row_ = row;
+  column_ = column;
+}
+
+void FrameOutput::add_colour(const std::string& sequence, std::array<std::string, 256>& cache, int colour) {
+  if (codes_.swapped_colours && colour < 8) colour = (colour & 2) | (colour & 1) << 2 | (colour & 4) >> 2;
+  if (colour < 0 || colour >= 256) {
+    buffer_ += expand(sequence, colour);
+    return;
+  }
+  std::string& s = cache[static_cast<std::size_t>(colour)];
+  if (s.empty()) s = expand(sequence, colour);
+  buffer_ += s;
+}
+
+void FrameOutput::set_colours(int fg, int bg) {
+  if (codes_.colours == 0) return;
+  if (fg != fg_) add_colour(codes_.foreground, fg_cache_, fg);
+  if (bg != bg_) add_colour(codes_.background, bg_cache_, bg);
+  fg_ = fg;
+  bg_ = bg;
+}
+
+void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
+  move(row, column);
+  if (inverse_ != static_cast<int>(cell.inverse)) {
+    // Reverse video or bold ends only with every attribute, the colours too.
+    buffer_ += cell.inverse ? codes_.inverse : codes_.reset;
+    if (!cell.inverse) fg_ = bg_ = DEFAULT;
+    inverse_ = cell.inverse;
+  }
+  set_colours(cell.fg, cell.bg);
+  const char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
+  view::append_utf8(buffer_, ch);
+  if (known_width(ch)) {
+    column_ += width;
+  } else {
+    row_ = column_ = UNKNOWN;
+  }
+}
+
+void FrameOutput::put_text(int row, int column, std::string_view text) {
+  move(row, column);
+  if (fg_ != DEFAULT || bg_ != DEFAULT || inverse_ != 0) buffer_ += codes_.reset;
+  fg_ = bg_ = DEFAULT;
+  inverse_ = 0;
+  buffer_ += text;
+  row_ = column_ = UNKNOWN;
+}
+
+void FrameOutput::place_cursor(bool visible, int row, int column) {
+  if (visible) move(row, column);
+  if (cursor_shown_ != static_cast<int>(visible)) buffer_ += visible ? codes_.show_cursor : codes_.hide_cursor;
+  cursor_shown_ = visible;
+}
+
+void FrameOutput::bell() { buffer_ += codes_.bell; }
+
+void FrameOutput::send(int fd) {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = write(fd, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, -1);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;  // the terminal has gone; the key wait finds out and ends the drill
+    }
+  }
+  buffer_.clear();
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,36 @@
+// The escape sequences of the terminal in use, read from its terminfo entry
+// once at start, so that drawing needs no terminal library.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host::terminal {
+
+struct TerminalCodes {
+  // Each is empty where the terminal has no such sequence.
+  std::string enter;        // into the drill's screen: the alternate screen, the keypad in application mode
+  std::string main_screen;  // out of the alternate screen
+  std::string keypad_off;
+  std::string clear;  // the whole screen, in the default colours
+  std::string reset;  // attributes and colours off
+  std::string inverse;  // what makes a cell stand out without colours: reverse video, or bold
+  std::string hide_cursor, show_cursor;
+  std::string bell;
+  std::string move;  // parameterised: row, column (from 0); empty on a terminal that cannot
+  std::string foreground, background;  // parameterised: a colour number
+  bool swapped_colours = false;        // setf/setb order: blue in bit 0, red in bit 2
+  int colours = 0;                     // 0 without colour
+  bool direct_colour = false;          // a colour number is 0xRRGGBB (terminfo's RGB flag)
+  bool alternate_screen = false;       // what is drawn goes when the program ends
+  int rows = 0, columns = 0;           // the entry's size, for when the terminal tells none
+};
+
+// Reads the entry of $TERM for the terminal on fd; nothing when there is no
+// such entry.
+std::optional<TerminalCodes> load_terminal_codes(int fd);
+
+// A parameterised sequence with its numbers filled in.
+std::string expand(const std::string& sequence, int first, int second = 0);
+
+}  // namespace host::terminal
