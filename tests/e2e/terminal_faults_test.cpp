@@ -60,7 +60,7 @@ class TerminalFaults : public e2e::TerminalE2E {
     pane_->tmux("set-hook -g alert-bell " + e2e::shell_quote("run-shell 'echo >> " + dir_ + "/bells'"));
   }
   int bells() const {
-    const std::string rung = e2e::read_file(dir_ + "/bells");
+    const std::string rung = test::read_file(dir_ + "/bells");
     return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
   }
 };
@@ -89,7 +89,7 @@ TEST_F(TerminalFaults, StopsOnCtrlZAndComesBackWhole) {
   type_line("stty -a > " + dir_ + "/stopped; fg; " + status_and_settings());
   const auto back = wait_view([&](const DrillView& v) { return v.question == q && v.field == "4"; });
   EXPECT_TRUE(back) << "the drill is not back as it was";
-  EXPECT_EQ(e2e::read_file(dir_ + "/stopped"), e2e::read_file(dir_ + "/before")) << "line settings while stopped";
+  EXPECT_EQ(test::read_file(dir_ + "/stopped"), test::read_file(dir_ + "/before")) << "line settings while stopped";
   pane_->literal("1");  // and it still takes keys
   EXPECT_TRUE(wait_view([](const DrillView& v) { return v.field == "41"; }));
   pane_->keys("C-c");

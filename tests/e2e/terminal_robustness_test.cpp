@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +25,8 @@
 #include "drill_screen.h"
 #include "kuku_in_shell.h"
 #include "pc98/keyboard.h"
+#include "support/child_process.h"
+#include "support/process.h"
 #include "tmux_pane.h"
 
 namespace {
@@ -290,24 +292,13 @@ TEST_F(TerminalRobustness, KeepsAnAnswerTypedWhileTheTerminalIsTooSmall) {
 
 // Starts kuku on the pane's terminal as a process of this test, in a session
 // of its own, so that its exit status is seen exactly; stderr goes to a file.
-pid_t spawn_kuku(const std::string& tty, const std::string& errors) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, tty.c_str(), O_RDWR | O_NOCTTY, 0);
-  posix_spawn_file_actions_adddup2(&files, 0, 1);
-  posix_spawn_file_actions_addopen(&files, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  std::string binary = KUKU_BINARY;
-  char* argv[] = {binary.data(), nullptr};
-  std::string term = "TERM=tmux-256color", lang = "LANG=C.UTF-8";
-  char* environment[] = {term.data(), lang.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, binary.c_str(), &files, &attributes, argv, environment) != 0) pid = 0;
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&files);
-  return pid;
+std::unique_ptr<test::Child> spawn_kuku(const std::string& tty, const std::string& errors) {
+  test::ChildStreams streams;
+  streams.input = tty;
+  streams.errors = errors;
+  streams.new_session = true;
+  return std::make_unique<test::Child>(std::vector<std::string>{KUKU_BINARY},
+                                       std::vector<std::string>{"TERM=tmux-256color", "LANG=C.UTF-8"}, streams);
 }
 
 // The processes left in a session: none once its leader has ended cleanly.
@@ -350,27 +341,21 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
     SCOPED_TRACE(c.wait);
     TmuxPane pane(80, 25, "sleep 600");  // holds the terminal and reads nothing
     const std::string tty = pane.tmux("display-message -t kuku -p '#{pane_tty}'");
-    const pid_t kuku = spawn_kuku(tty.substr(0, tty.find('\n')), dir + "/stderr");
-    ASSERT_NE(kuku, 0);
+    const auto kuku = spawn_kuku(tty.substr(0, tty.find('\n')), dir + "/stderr");
+    ASSERT_TRUE(kuku->started());
     EXPECT_TRUE(pane.wait_for([](const Grid& g) { return e2e::open_question(g).has_value(); }));
     pane.keys(c.keys);
     EXPECT_TRUE(pane.wait_for(c.reached));
     pane.tmux(c.close);
 
-    int status = 0;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (waitpid(kuku, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (kill(kuku, 0) == 0) {  // still running, not yet reaped: the test ends it
+    const std::optional<int> status = kuku->wait(std::chrono::seconds(5));
+    if (!status) {  // still running: the child ends it as it goes
       ADD_FAILURE() << "kuku still runs after the terminal was closed";
-      kill(kuku, SIGKILL);
-      waitpid(kuku, &status, 0);
       continue;
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 129) << "status " << status;
-    EXPECT_EQ(e2e::read_file(dir + "/stderr"), "");
-    EXPECT_EQ(processes_in_session(kuku), 0);
+    EXPECT_EQ(*status, 129);
+    EXPECT_EQ(test::read_file(dir + "/stderr"), "");
+    EXPECT_EQ(processes_in_session(kuku->pid()), 0);
   }
 }
 
@@ -387,12 +372,12 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenItsControllingTerminalIsClosed) {
     ASSERT_TRUE(pane.wait_for([](const Grid& g) { return e2e::open_question(g).has_value(); }));
     pane.tmux("kill-pane -t kuku");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (e2e::read_file(dir + "/status").empty() && std::chrono::steady_clock::now() < until) {
+    while (test::read_file(dir + "/status").empty() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  EXPECT_EQ(e2e::read_file(dir + "/status"), "129\n") << "kuku did not end after its terminal was closed";
-  EXPECT_EQ(e2e::read_file(dir + "/stderr"), "");
+  EXPECT_EQ(test::read_file(dir + "/status"), "129\n") << "kuku did not end after its terminal was closed";
+  EXPECT_EQ(test::read_file(dir + "/stderr"), "");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +29,9 @@
 #include "glyph/font.h"
 #include "glyph/painter.h"
 #include "host/window/beeper.h"
+#include "support/child_process.h"
+#include "support/glyph_reading.h"
+#include "support/process.h"
 #include "tmux_pane.h"
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
@@ -46,70 +48,8 @@ using namespace std::chrono_literals;
 constexpr int SCALE = 2;
 constexpr std::uint32_t BLACK = 0x000000, BLUE = 0x0000FF, RED = 0xFF0000, YELLOW = 0xFFFF00;
 
-// A child process, killed at the end of the test if it is still running.
-class Child {
- public:
-  // Descriptors without close-on-exec (the Xvfb pipe) are passed on.
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  // Asked to end first, so that Xvfb removes its lock and socket.
-  ~Child() {
-    if (pid_ <= 0 || status_) return;
-    kill(pid_, SIGTERM);
-    if (!wait(2s)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool started() const { return pid_ > 0; }
-  void signal(int signo) const { kill(pid_, signo); }
-  // The exit status, once the process has ended within `timeout`.
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    while (!status_) {
-      int st = 0;
-      if (waitpid(pid_, &st, WNOHANG) == pid_) {
-        status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-      } else if (Clock::now() > until) {
-        return std::nullopt;
-      } else {
-        std::this_thread::sleep_for(20ms);
-      }
-    }
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-// A command's standard output, the command bounded by `timeout` seconds.
-std::string run(const std::string& command, int timeout = 10) {
-  const std::string bounded = "timeout " + std::to_string(timeout) + " " + command + " 2>/dev/null";
-  std::FILE* p = popen(bounded.c_str(), "r");
-  if (p == nullptr) return {};
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-  pclose(p);
-  return out;
-}
+using test::Child;
+using test::output_of;
 
 // An XWD window dump, the pixels as 0xRRGGBB.
 struct Shot {
@@ -164,30 +104,19 @@ bool hash_in(const Shot& s, int column, int row, std::uint32_t colour) {
          s.machine((column - 1) * 8 + 0, (row - 1) * 16 + 4) != colour;
 }
 
-// The big digit in the slot at `column`, read off the "#" strokes in `colour`.
-std::optional<int> digit_at(const Shot& s, int column, std::uint32_t colour) {
-  for (int d = 0; d < 10; ++d) {
-    const glyph::Glyph& g = glyph::glyph_digit[static_cast<std::size_t>(d)];
-    bool same = true;
-    for (int r = 0; r < glyph::GLYPH_ROWS && same; ++r) {
-      for (int c = 0; c < g.width && same; ++c) {
-        same = (g.row(r)[c] == '#') == hash_in(s, column + c, glyph::GLYPH_TOP_ROW + r, colour);
-      }
-    }
-    if (same) return d;
-  }
-  return std::nullopt;
+// The window's text cells as the glyph readers see them: "#" where a cell
+// shows a "#" stroke in `colour`, a blank elsewhere.
+auto cells(const Shot& s, std::uint32_t colour) {
+  return [&s, colour](int column, int row) { return hash_in(s, column, row, colour) ? '#' : ' '; };
 }
 
-struct Question {
-  int left, right;
-};
-std::optional<Question> question_in(const Shot& s, std::uint32_t colour) {
-  const auto l = digit_at(s, glyph::LEFT_OPERAND_COLUMN, colour);
-  const auto r = digit_at(s, glyph::RIGHT_OPERAND_COLUMN, colour);
-  if (!l || !r) return std::nullopt;
-  return Question{*l, *r};
+// The big digit in the slot at `column`, read off the "#" strokes in `colour`.
+std::optional<int> digit_at(const Shot& s, int column, std::uint32_t colour) {
+  return test::digit_in(cells(s, colour), column);
 }
+
+using Question = test::Pair;
+std::optional<Question> question_in(const Shot& s, std::uint32_t colour) { return test::question_in(cells(s, colour)); }
 
 // Keypad digits as typed with NumLock off (KP_5 would turn NumLock on).
 const char* const PAD_KEYS[10] = {"KP_Insert", "KP_End",   "KP_Down", "KP_Next", "KP_Left",
@@ -210,7 +139,7 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_EQ(pipe(fds), 0);
     xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                            geometry + "x24", "-nolisten", "tcp", "-noreset"},
-                  std::vector<std::string>{}, (dir_ / "xvfb.log").string());
+                  std::vector<std::string>{}, test::output_to((dir_ / "xvfb.log").string()));
     close(fds[1]);
     ASSERT_TRUE(xvfb_->started());
     std::string number;
@@ -224,12 +153,13 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
-    if (!layout.empty()) run("setxkbmap " + layout);
+    if (!layout.empty()) output_of("setxkbmap " + layout);
     if (manager) {
       wm_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
-                  std::vector<std::string>{"DISPLAY=" + display_, "HOME=" + dir_.string()}, (dir_ / "wm.log").string());
+                  std::vector<std::string>{"DISPLAY=" + display_, "HOME=" + dir_.string()},
+                  test::output_to((dir_ / "wm.log").string()));
       const auto until = Clock::now() + 20s;
-      while (run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
+      while (output_of("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
         ASSERT_LT(Clock::now(), until) << "openbox did not start";
         std::this_thread::sleep_for(50ms);
       }
@@ -256,14 +186,14 @@ class WindowEndToEnd : public ::testing::Test {
       if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     }
     args.insert(args.begin(), {KUKU_BINARY, "--window"});
-    kuku_.emplace(args, env, log().string());
+    kuku_.emplace(args, env, test::output_to(log().string()));
     ASSERT_TRUE(kuku_->started());
-    const std::string id = run("xdotool search --sync --onlyvisible --name '^kuku$'", 60);
+    const std::string id = output_of("xdotool search --sync --onlyvisible --name '^kuku$'", 60);
     window_ = id.substr(0, id.find('\n'));
     ASSERT_FALSE(window_.empty()) << "no window appeared";
-    if (place) run("xdotool windowmove --sync " + window_ + " 0 0");
-    run("xdotool windowfocus --sync " + window_);
-    run("xdotool mousemove --window " + window_ + " 10 10");
+    if (place) output_of("xdotool windowmove --sync " + window_ + " 0 0");
+    output_of("xdotool windowfocus --sync " + window_);
+    output_of("xdotool mousemove --window " + window_ + " 10 10");
   }
 
   fs::path log() const { return dir_ / "kuku.log"; }
@@ -275,7 +205,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   std::optional<Shot> shot() {
     const fs::path out = dir_ / "shot.xwd";
-    run("xwd -silent -id " + window_ + " -out " + out.string());
+    output_of("xwd -silent -id " + window_ + " -out " + out.string());
     return read_xwd(out);
   }
   // Screenshots until `ready` holds, for at most thirty seconds.
@@ -288,7 +218,7 @@ class WindowEndToEnd : public ::testing::Test {
     }
     return std::nullopt;
   }
-  void keys(const std::string& names) { run("xdotool key --delay 60 " + names); }
+  void keys(const std::string& names) { output_of("xdotool key --delay 60 " + names); }
 
   fs::path dir_;
   std::string display_, window_;
@@ -420,7 +350,7 @@ TEST_F(WindowEndToEnd, ResizedWindowShowsTheScreenAtAWholeScaleCentred) {
   };
   const Case cases[] = {{1000, 700, 180, 150, 1}, {1500, 1100, 110, 150, 2}};
   for (const Case& c : cases) {
-    run("xdotool windowsize " + window_ + " " + std::to_string(c.width) + " " + std::to_string(c.height));
+    output_of("xdotool windowsize " + window_ + " " + std::to_string(c.width) + " " + std::to_string(c.height));
     // The wedge's tip on the left (machine pixel 382, 358) is yellow, and the
     // bars around the picture black.
     const auto s = shot_when(
@@ -440,7 +370,7 @@ struct Placement {
 };
 Placement placement(const std::string& window) {
   Placement p;
-  const std::string info = run("xwininfo -id " + window);
+  const std::string info = output_of("xwininfo -id " + window);
   auto number_after = [&](const std::string& label) {
     const auto at = info.find(label);
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
@@ -449,7 +379,7 @@ Placement placement(const std::string& window) {
   p.y = number_after("Absolute upper-left Y:");
   p.width = number_after("Width:");
   p.height = number_after("Height:");
-  const std::string extents = run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+  const std::string extents = output_of("xprop -id " + window + " _NET_FRAME_EXTENTS");
   if (const auto eq = extents.find('='); eq != std::string::npos) {
     std::sscanf(extents.c_str() + eq + 1, " %d, %d, %d, %d", &p.left, &p.right, &p.top, &p.bottom);
   }
@@ -478,7 +408,7 @@ TEST_P(SmallScreen, TheWholeFramedWindowIsOnTheScreenAt1x) {
     EXPECT_GT(p.top, 0) << "openbox framed it";
   }
   // The class docks match the menu entry by.
-  EXPECT_NE(run("xprop -id " + window_ + " WM_CLASS").find("\"kuku\", \"kuku\""), std::string::npos);
+  EXPECT_NE(output_of("xprop -id " + window_ + " WM_CLASS").find("\"kuku\", \"kuku\""), std::string::npos);
   kuku_.reset();
   EXPECT_EQ(log_text(), "");
 }
@@ -519,7 +449,7 @@ TEST_F(WindowEndToEnd, SignalsEndTheRunWithTheirStatusInEveryState) {
       SCOPED_TRACE(std::string(strsignal(c.signo)) + " after \"" + state + "\"");
       start_kuku();
       ASSERT_TRUE(shot_when(question_shown));
-      if (*state != '\0') run(std::string("xdotool key ") + state);
+      if (*state != '\0') output_of(std::string("xdotool key ") + state);
       if (std::string(state) == "F1") std::this_thread::sleep_for(300ms);
       kuku_->signal(c.signo);
       EXPECT_EQ(kuku_->wait(5s), c.status);
@@ -601,9 +531,9 @@ TEST_F(WindowEndToEnd, AHeldKeyQueuesNoMoreThanTheKeyboardBuffer) {
   start_x();
   start_kuku();
   ASSERT_TRUE(shot_when(question_shown));
-  run("xdotool keydown 1");
+  output_of("xdotool keydown 1");
   std::this_thread::sleep_for(4s);
-  run("xdotool keyup 1");
+  output_of("xdotool keyup 1");
   const auto released = Clock::now();
   // Quiet again once the sixteen kept keys have been refused.
   std::size_t bells = 0;
@@ -700,7 +630,7 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
       {"-u DISPLAY WAYLAND_DISPLAY=bogus", "kuku: cannot open the display WAYLAND_DISPLAY=bogus; try --terminal\n"},
   };
   for (const auto& [env, said] : cases) {
-    const std::string out = run(std::string("env ") + env + " " KUKU_BINARY " --window 2>&1; echo \"status $?\"", 5);
+    const std::string out = output_of(std::string("env ") + env + " " KUKU_BINARY " --window 2>&1; echo \"status $?\"", 5);
     EXPECT_EQ(out.rfind(said, 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << "one line, then the status: " << out;
     EXPECT_NE(out.find("status 2"), std::string::npos) << out;
