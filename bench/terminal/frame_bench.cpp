@@ -29,9 +29,9 @@ void BM_ComposeStartUpCells(benchmark::State& state) {
   pc98::Machine m(host);
   machine::TickTimer timer(host);
   drill::start_up(m, timer);
-  auto frame = std::make_unique<host::terminal::Frame>();
+  auto frame = std::make_unique<host::terminal::CellFrame>();
   for (auto _ : state) {
-    host::terminal::compose(m.screen(), host::terminal::Palette::Many, *frame);
+    host::terminal::compose_cells(m.screen(), host::terminal::Palette::Many, *frame);
     benchmark::DoNotOptimize(frame->data());
   }
 }

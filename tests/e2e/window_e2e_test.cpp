@@ -190,7 +190,10 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_TRUE(kuku_->started());
     const std::string id = output_of("xdotool search --sync --onlyvisible --name '^kuku$'", 60);
     window_ = id.substr(0, id.find('\n'));
-    ASSERT_FALSE(window_.empty()) << "no window appeared";
+    ASSERT_FALSE(window_.empty()) << "no window appeared; kuku "
+                                  << (kuku_->wait(std::chrono::milliseconds(0)) ? "ended" : "still runs")
+                                  << ", and said: " << test::read_file(log().string())
+                                  << "\nthe windows there: " << output_of("xwininfo -root -tree");
     if (place) output_of("xdotool windowmove --sync " + window_ + " 0 0");
     output_of("xdotool windowfocus --sync " + window_);
     output_of("xdotool mousemove --window " + window_ + " 10 10");

@@ -292,7 +292,7 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette p
   return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
 }
 
-void compose(const pc98::Screen& screen, Palette palette, Frame& frame) {
+void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =

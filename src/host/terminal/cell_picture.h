@@ -31,13 +31,13 @@ constexpr bool same_look(const TermCell& a, const TermCell& b) {
   return a.ch == b.ch && a.bg == b.bg && a.inverse == b.inverse && (a.ch == U' ' || a.fg == b.fg);
 }
 
-using Frame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
+using CellFrame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 
 // The terminal colour nearest to an RGB colour.
 int terminal_colour(int red, int green, int blue, Palette palette);
 
 // Cell (column, row), both from 0.
 TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette);
-void compose(const pc98::Screen& screen, Palette palette, Frame& frame);
+void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame);
 
 }  // namespace host::terminal

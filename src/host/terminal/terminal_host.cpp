@@ -83,7 +83,7 @@ void TerminalHost::draw_frame() {
     show_size_message();
     return;
   }
-  compose(*showing_, palette_, frame_);
+  compose_cells(*showing_, palette_, frame_);
   if (!drawn_valid_) output_.clear_screen();
   const int top = (rows_ - pc98::TEXT_ROWS) / 2, left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {

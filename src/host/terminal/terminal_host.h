@@ -50,8 +50,8 @@ class TerminalHost : public pc98::Host {
   Palette palette_;
   int rows_ = 0, columns_ = 0;
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
-  Frame frame_{};
-  Frame drawn_{};
+  CellFrame frame_{};
+  CellFrame drawn_{};
   bool drawn_valid_ = false;  // drawn_ is what the terminal shows
   InputDecoder decoder_;
   std::optional<Clock::time_point> escape_deadline_;  // when held bytes count as typed
