@@ -1,5 +1,7 @@
-// Any bytes from a terminal: no crash, every result a key, a break or a suspend, and the
-// same keys however the bytes are split between reads.
+// Any bytes from a terminal: no crash, the same keys however the bytes are
+// split between reads, no key without a code, and Ctrl-C a break and Ctrl-Z a
+// suspend wherever they come: one of each for each such byte, and none other.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,11 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoder.pending()) std::abort();
   if (split != whole) std::abort();
 
+  using Kind = host::terminal::Input::Kind;
+  std::size_t breaks = 0, suspends = 0;
   for (const host::terminal::Input& in : whole) {
-    if (in.kind == host::terminal::Input::Kind::Key && in.key == 0) std::abort();
-    if (in.kind != host::terminal::Input::Kind::Key && in.kind != host::terminal::Input::Kind::Break &&
-        in.kind != host::terminal::Input::Kind::Suspend)
-      std::abort();
+    if (in.kind == Kind::Key && in.key == 0) std::abort();
+    breaks += in.kind == Kind::Break ? 1 : 0;
+    suspends += in.kind == Kind::Suspend ? 1 : 0;
   }
+  if (breaks != static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\x03'))) std::abort();
+  if (suspends != static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\x1a'))) std::abort();
   return 0;
 }

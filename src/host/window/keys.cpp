@@ -6,7 +6,7 @@ namespace {
 
 namespace scan = pc98::scan;
 
-// SDL's numeric pad from 1 to 9, then 0.
+// The numeric pad's keys by their digit, 0 to 9 (SDL numbers them 1 to 9, then 0).
 constexpr SDL_Scancode PAD_DIGITS[10] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_3,
                                          SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,
                                          SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9};
