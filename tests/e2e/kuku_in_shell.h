@@ -28,10 +28,11 @@ class TerminalE2E : public testing::Test {
   void open_shell() {
     std::remove((dir_ + "/before").c_str());
     std::remove((dir_ + "/after").c_str());
-    // The shell's history goes to its home, this test's directory.
+    // No history: a shell ending as its directory is removed would write it
+    // back there, and leave the directory behind.
     pane_.emplace(80, 25,
                   "env -i PATH=/usr/bin:/bin HOME=" + dir_ + " LANG=C.UTF-8 TERM=tmux-256color PS1='$ ' bash --norc "
-                  "--noprofile");
+                  "--noprofile +o history");
     ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("$"); })) << "no shell prompt";
     type_line("ulimit -c 0; clear");
   }
