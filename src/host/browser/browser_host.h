@@ -24,6 +24,8 @@ class BrowserHost : public pc98::Host {
   void discard_typed_keys() override { keys_.clear(); }
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
+  // The drill ends on a cleared screen with no key wait after it: shown here.
+  void program_ended(const pc98::Screen& screen) override { present(screen); }
 
   // A key from the page; lost when the buffer is full, as on the machine.
   void type_key(pc98::KeyCode k) { keys_.push(k); }

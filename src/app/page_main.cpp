@@ -1,4 +1,5 @@
-// The drill in a web page: one drill after another on the same page. After
+// The page's program: the drill over the browser's host, one drill after
+// another on the same page (the page has one front end, so no table). After
 // the final key the page shows the blank screen the drill leaves, and its
 // "start again" button (or Enter) starts the next drill.
 #include <emscripten.h>
@@ -37,8 +38,7 @@ int main() {
       // A fresh machine for each drill, off the stack: its screen is large.
       const auto machine = std::make_unique<pc98::Machine>(host);
       drill::run_program(*machine);
-      // The drill ends on a cleared screen with no key wait after it.
-      host.present(machine->screen());
+      host.program_ended(machine->screen());
     }
     page_wait_start_again();
     host.discard_typed_keys();
