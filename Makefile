@@ -14,10 +14,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build programs setup install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
+.PHONY: run test build programs setup setup-programs install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
 
 setup:
 	@bash scripts/setup.sh
+
+# What building the programs needs, and no more: a first make run installs
+# no browser, no emscripten and no packaging tools.
+setup-programs:
+	@bash scripts/setup.sh programs
 
 build: setup
 	@cmake --preset $(PRESET) >/dev/null
@@ -25,7 +30,7 @@ build: setup
 
 # The programs alone, without tests, benchmarks or tools: kuku, and
 # kuku-window, which building kuku builds.
-programs: setup
+programs: setup-programs
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target kuku
 
@@ -80,7 +85,7 @@ serve: web
 
 # Stripped here; CMake leaves the binaries as built, for packagers that
 # strip by their own rules.
-install: setup
+install: setup-programs
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target kuku_installed
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
