@@ -163,6 +163,17 @@ class WindowEndToEnd : public ::testing::Test {
         ASSERT_LT(Clock::now(), until) << "openbox did not start";
         std::this_thread::sleep_for(50ms);
       }
+      // openbox names itself on the root window a while before it takes the
+      // windows asked to be shown, and one mapped in between is never shown:
+      // probe windows, one after another, until one is shown.
+      bool shown = false;
+      for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        const Child probe(std::vector<std::string>{"xlogo", "-name", "kuku-wm-probe"},
+                          std::vector<std::string>{"DISPLAY=" + display_},
+                          test::output_to((dir_ / "probe.log").string()));
+        shown = !output_of("xdotool search --sync --onlyvisible --classname kuku-wm-probe", 1).empty();
+      }
+      ASSERT_TRUE(shown) << "openbox shows no window";
     }
   }
   void TearDown() override {
@@ -193,7 +204,8 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_FALSE(window_.empty()) << "no window appeared; kuku "
                                   << (kuku_->wait(std::chrono::milliseconds(0)) ? "ended" : "still runs")
                                   << ", and said: " << test::read_file(log().string())
-                                  << "\nthe windows there: " << output_of("xwininfo -root -tree");
+                                  << "\nthe windows there: " << output_of("xwininfo -root -tree")
+                                  << "\nkuku's: " << output_of("sh -c 'for w in $(xdotool search --name \"^kuku$\"); do xwininfo -id $w; xprop -id $w; done'");
     if (place) output_of("xdotool windowmove --sync " + window_ + " 0 0");
     output_of("xdotool windowfocus --sync " + window_);
     output_of("xdotool mousemove --window " + window_ + " 10 10");
