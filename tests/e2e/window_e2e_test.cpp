@@ -725,8 +725,17 @@ TEST_P(StalledSoundCase, TheDrillGoesOnAndEndsAtOnce) {
     ASSERT_TRUE(log_says("Created input")) << "no stream for the bell: " << test::read_file(server_log().string());
     server_->signal(SIGSTOP);
   }
-  ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, RED).has_value(); }))
-      << "the question was not repainted in red";
+  const auto red = [&](const Shot& x) { return question_in(x, RED).has_value(); };
+  ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red";
+
+  // Another wrong answer, the server still stalled: its flash lasts the two
+  // bells' own time (half a second), no bell waiting on the device again.
+  const auto typed = Clock::now();
+  keys(main_keys((q->left * q->right + 2) % 100) + " Return");
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return !red(x); })) << "no flash at the second wrong answer";
+  ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red again";
+  const auto flashed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - typed);
+  EXPECT_LT(flashed, 1200ms) << "the second wrong answer took " << flashed.count() << " ms";
 
   keys("F1 shift+y");
   ASSERT_TRUE(shot_when([&](const Shot& x) {
