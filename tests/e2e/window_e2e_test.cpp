@@ -729,13 +729,14 @@ TEST_P(StalledSoundCase, TheDrillGoesOnAndEndsAtOnce) {
   ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red";
 
   // Another wrong answer, the server still stalled: its flash lasts the two
-  // bells' own time (half a second), no bell waiting on the device again.
-  const auto typed = Clock::now();
+  // bells' own time (half a second), no bell waiting on the device again
+  // (a second and a half).
   keys(main_keys((q->left * q->right + 2) % 100) + " Return");
   ASSERT_TRUE(shot_when([&](const Shot& x) { return !red(x); })) << "no flash at the second wrong answer";
+  const auto flash_seen = Clock::now();
   ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red again";
-  const auto flashed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - typed);
-  EXPECT_LT(flashed, 1200ms) << "the second wrong answer took " << flashed.count() << " ms";
+  const auto flashed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - flash_seen);
+  EXPECT_LT(flashed, 1100ms) << "the second wrong answer's flash was seen for " << flashed.count() << " ms";
 
   keys("F1 shift+y");
   ASSERT_TRUE(shot_when([&](const Shot& x) {
