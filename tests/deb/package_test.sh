@@ -72,11 +72,11 @@ for d in "${dirs[@]}"; do
 done
 
 # Run-time dependencies are the libraries the binaries link (terminfo's
-# libtinfo, SDL2, libc, libstdc++); the font is compiled in, so it is no
-# dependency.
+# libtinfo, SDL2, Xlib, libc, libstdc++); the font is compiled in, so it is
+# no dependency.
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0; do
-  [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+for lib in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0 libx11-6; do
+  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ "$depends" != *xfonts-shinonome* ]] || fail "Depends names the font: $depends"
 
