@@ -190,9 +190,13 @@ class WindowEndToEnd : public ::testing::Test {
     // In a sanitizer build, leaks are not looked for here: SDL and the system
     // libraries it loads (and unloads, so that no report can name them) keep
     // memory to the end. kuku's own are found by the suites on the scripted host.
-    std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                                    "SDL_DISKAUDIOFILE=" + audio().string(), "HOME=" + dir_.string(),
+    std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "HOME=" + dir_.string(),
                                     "LSAN_OPTIONS=detect_leaks=0"};
+    if (sound_env_.empty()) {
+      env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio().string()});
+    } else {
+      env.insert(env.end(), sound_env_.begin(), sound_env_.end());
+    }
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     }
@@ -237,6 +241,8 @@ class WindowEndToEnd : public ::testing::Test {
 
   fs::path dir_;
   std::string display_, window_;
+  // Where kuku's bells go; by default SDL's disk driver writes them to audio().
+  std::vector<std::string> sound_env_;
   std::optional<Child> xvfb_, wm_, kuku_;
 };
 
@@ -651,5 +657,117 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
     EXPECT_NE(out.find("status 2"), std::string::npos) << out;
   }
 }
+
+// A sound server that stops answering costs the drill its bells, never a
+// key or a signal: a wrong answer rings while the server is stalled, and the
+// final key or SIGTERM is obeyed within a second while the audio device's
+// close still waits on it. The stalls: PulseAudio of the test's own stopped
+// (SIGSTOP) as the bell starts, and SDL's disk driver taking a minute per
+// period.
+class StalledSound : public WindowEndToEnd {
+ protected:
+  void TearDown() override {
+    if (server_) server_->signal(SIGCONT);
+    server_.reset();
+    WindowEndToEnd::TearDown();
+  }
+  // PulseAudio with a null sink, its socket and state in the test's folder.
+  void start_pulseaudio() {
+    const fs::path runtime = dir_ / "pulse", socket = runtime / "native";
+    fs::create_directories(runtime);
+    server_.emplace(std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                             "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                                             "--log-level=info", "-L", "module-null-sink", "-L",
+                                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
+                    std::vector<std::string>{"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + runtime.string()},
+                    test::output_to(server_log().string()));
+    ASSERT_TRUE(server_->started());
+    ASSERT_TRUE(log_says("Daemon startup complete")) << test::read_file(server_log().string());
+    sound_env_ = {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + socket.string(),
+                  "XDG_RUNTIME_DIR=" + runtime.string()};
+  }
+  fs::path server_log() const { return dir_ / "pulse.log"; }
+  // Waits up to twenty seconds for the server's log to show `what`.
+  bool log_says(const std::string& what) {
+    for (const auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+      if (test::read_file(server_log().string()).find(what) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::optional<Child> server_;
+};
+
+struct Stall {
+  const char* name;
+  bool pulseaudio;     // else the disk driver's long period
+  bool resumed;        // the server goes on before the end
+  int end_signal;      // 0: the final key ends it
+};
+
+class StalledSoundCase : public StalledSound, public ::testing::WithParamInterface<Stall> {};
+
+TEST_P(StalledSoundCase, TheDrillGoesOnAndEndsAtOnce) {
+  const Stall& c = GetParam();
+  start_x();
+  if (c.pulseaudio) {
+    ASSERT_NO_FATAL_FAILURE(start_pulseaudio());
+  } else {
+    sound_env_ = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio().string(), "SDL_DISKAUDIODELAY=60000"};
+  }
+  start_kuku();
+  std::optional<Question> q;
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); }));
+
+  // A wrong answer: the bell's stream is made, and the server stops.
+  keys(main_keys((q->left * q->right + 1) % 100) + " Return");
+  if (c.pulseaudio) {
+    ASSERT_TRUE(log_says("Created input")) << "no stream for the bell: " << test::read_file(server_log().string());
+    server_->signal(SIGSTOP);
+  }
+  const auto red = [&](const Shot& x) { return question_in(x, RED).has_value(); };
+  ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red";
+
+  // Another wrong answer, the server still stalled: its flash lasts the two
+  // bells' own time (half a second), no bell waiting on the device again
+  // (a second and a half).
+  keys(main_keys((q->left * q->right + 2) % 100) + " Return");
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return !red(x); })) << "no flash at the second wrong answer";
+  const auto flash_seen = Clock::now();
+  ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red again";
+  const auto flashed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - flash_seen);
+  EXPECT_LT(flashed, 1100ms) << "the second wrong answer's flash was seen for " << flashed.count() << " ms";
+
+  keys("F1 shift+y");
+  ASSERT_TRUE(shot_when([&](const Shot& x) {
+    return digit_at(x, drill::SCORE_ONES_COLUMN, YELLOW) == 0 && x.machine(1, 0) == BLACK;
+  })) << "no score of 0 appeared";
+  // The device is closed a second after the last bell: the end comes while
+  // that close waits on the stalled server.
+  std::this_thread::sleep_for(1500ms);
+  if (c.resumed) server_->signal(SIGCONT);
+
+  const auto asked = Clock::now();
+  if (c.end_signal != 0) {
+    kuku_->signal(c.end_signal);
+  } else {
+    keys("space");
+  }
+  const auto status = kuku_->wait(5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+  EXPECT_EQ(status, c.end_signal != 0 ? 128 + c.end_signal : 0);
+  EXPECT_LT(took, 1s) << "the end took " << took.count() << " ms";
+  kuku_.reset();
+  EXPECT_EQ(log_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StalledSoundCase,
+    ::testing::Values(Stall{"pulseaudio_stopped_final_key", true, false, 0},
+                      Stall{"pulseaudio_stopped_sigterm", true, false, SIGTERM},
+                      Stall{"pulseaudio_resumed_final_key", true, true, 0},
+                      Stall{"disk_minute_period_final_key", false, false, 0},
+                      Stall{"disk_minute_period_sigterm", false, false, SIGTERM}),
+    [](const ::testing::TestParamInfo<Stall>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -141,7 +141,8 @@ WindowHost::Video::Video() {
 
 WindowHost::Video::~Video() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  // SDL_Quit would close a stalled sound server's device here, and wait for it.
+  if (!Beeper::left_audio_behind()) SDL_Quit();
 }
 
 WindowHost::WindowHost(int scale, bool mute) : beeper_(mute) {
