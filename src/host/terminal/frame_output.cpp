@@ -88,7 +88,8 @@ void FrameOutput::put_text(int row, int column, std::string_view text) {
 }
 
 void FrameOutput::place_cursor(bool visible, int row, int column) {
-  if (visible) move(row, column);
+  // A cursor that cannot be hidden waits where the machine's would be.
+  if (visible || codes_.hide_cursor.empty()) move(row, column);
   if (cursor_shown_ != static_cast<int>(visible)) buffer_ += visible ? codes_.show_cursor : codes_.hide_cursor;
   cursor_shown_ = visible;
 }
