@@ -11,10 +11,11 @@
 
 namespace host::terminal {
 
-// How many colours the terminal has: none, the eight basic ones, the 256 of
-// xterm and its kin (cube and grey ramp), or any RGB colour (direct colour,
-// where a colour number is 0xRRGGBB).
-enum class Palette : std::uint8_t { None, Eight, Many, Direct };
+// How many colours the terminal has: none, the sixteen basic ones (curses'
+// eight and their bright forms, 8-15, which a terminal of only eight shows
+// in bold), the 256 of xterm and its kin (cube and grey ramp), or any RGB
+// colour (direct colour, where a colour number is 0xRRGGBB).
+enum class Palette : std::uint8_t { None, Basic, Many, Direct };
 
 struct TermCell {
   char32_t ch = U' ';  // 0 on the right half of a full-width character

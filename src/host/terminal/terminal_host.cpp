@@ -31,7 +31,7 @@ int status_for(int signo) { return 128 + signo; }
 Palette terminal_palette(const TerminalCodes& codes) {
   if (codes.colours == 0) return Palette::None;
   if (codes.direct_colour || codes.colours > 256) return Palette::Direct;
-  return codes.colours >= 256 ? Palette::Many : Palette::Eight;
+  return codes.colours >= 256 ? Palette::Many : Palette::Basic;
 }
 
 // The drill is centred on a terminal larger than it.
