@@ -193,7 +193,8 @@ Graphics graphics_under(const pc98::Screen& screen, int column, int row) {
 
 // The graphics alone: one colour, or the two-colour quadrant picture that
 // stays closest to the four quadrants' own colours.
-TermCell graphics_cell(const Graphics& g, int fg, Palette palette) {
+TermCell graphics_cell(const Graphics& g, int fg, Palette palette, bool blocks) {
+  if (!blocks) return TermCell{U' ', fg, to_terminal(g.snap(g.whole), palette)};
   std::array<Rgb2, 4> q{};
   for (std::size_t i = 0; i < 4; ++i) q[i] = g.snap(g.quadrant[i]);
   // Most cells are one colour or the plain checkerboard: no block to look for.
@@ -266,7 +267,7 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette) {
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette, bool blocks) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
   const pc98::TextCell& cell = screen.cell(column, row);
@@ -294,15 +295,15 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette p
     // strokes let the graphics through.
     return TermCell{ch, to_terminal(g.snap(g.whole), palette), text};
   }
-  if (!visible || ch == U' ') return graphics_cell(g, text, palette);
+  if (!visible || ch == U' ') return graphics_cell(g, text, palette, blocks);
   return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
 }
 
-void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame) {
+void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame, bool blocks) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =
-          compose_cell(screen, column, row, palette);
+          compose_cell(screen, column, row, palette, blocks);
     }
   }
 }

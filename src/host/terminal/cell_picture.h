@@ -37,8 +37,10 @@ using CellFrame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 // The terminal colour nearest to an RGB colour.
 int terminal_colour(int red, int green, int blue, Palette palette);
 
-// Cell (column, row), both from 0.
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette);
-void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame);
+// Cell (column, row), both from 0. Without `blocks` (a terminal whose
+// character set has no block characters), graphics are drawn in each
+// cell's mean colour.
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette, bool blocks = true);
+void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame, bool blocks = true);
 
 }  // namespace host::terminal

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "view/sjis.h"
 
 namespace host::terminal {
 
@@ -84,8 +83,11 @@ void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
   const int bold = cell.ch == U' ' && attributes_ != UNKNOWN ? attributes_ & BOLD : bright ? BOLD : 0;
   set_attributes((cell.inverse ? INVERSE : 0) | bold);
   set_colours(cell.fg, cell.bg);
-  const char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
-  view::append_utf8(buffer_, ch);
+  char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
+  if (!append_encoded(buffer_, ch, codes_.encoding)) {
+    ch = U'?';
+    buffer_.append(static_cast<std::size_t>(width), '?');
+  }
   if (known_width(ch)) {
     column_ += width;
   } else {
@@ -98,7 +100,9 @@ void FrameOutput::put_text(int row, int column, std::string_view text) {
   if (fg_ != DEFAULT || bg_ != DEFAULT || attributes_ != 0) buffer_ += codes_.reset;
   fg_ = bg_ = DEFAULT;
   attributes_ = 0;
-  buffer_ += text;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!append_encoded(buffer_, next_utf8(text, at), codes_.encoding)) buffer_ += '?';
+  }
   row_ = column_ = UNKNOWN;
 }
 

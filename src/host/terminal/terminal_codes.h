@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "host/terminal/text_encoding.h"
+
 namespace host::terminal {
 
 struct TerminalCodes {
-  // Each is empty where the terminal has no such sequence.
+  // Each sequence is empty where the terminal has none such.
+  //
   // Into the drill's screen: the alternate screen, the keypad in
   // application mode, and mouse reports asked for (and read as nothing),
   // so that a terminal does not turn the wheel into arrow keys.
@@ -31,6 +34,7 @@ struct TerminalCodes {
   bool direct_colour = false;          // a colour number is 0xRRGGBB (terminfo's RGB flag)
   bool alternate_screen = false;       // what is drawn goes when the program ends
   int rows = 0, columns = 0;           // the entry's size, for when the terminal tells none
+  Encoding encoding = Encoding::Utf8;  // the locale's, which the terminal is taken to show
 };
 
 // Reads the entry of $TERM for the terminal on fd; nothing when there is no

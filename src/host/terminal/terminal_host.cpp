@@ -87,7 +87,7 @@ void TerminalHost::draw_frame() {
     show_size_message();
     return;
   }
-  compose_cells(*showing_, palette_, frame_);
+  compose_cells(*showing_, palette_, frame_, session_.codes().encoding == Encoding::Utf8);
   if (!drawn_valid_) output_.clear_screen();
   const int top = drill_top(rows_), left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {

@@ -113,6 +113,7 @@ Session::Session() : codes_(read_codes()) {
 // Everything about the terminal that can refuse it, before anything of it
 // is changed.
 TerminalCodes Session::read_codes() {
+  const Encoding encoding = locale_encoding();
   const char* term = std::getenv("TERM");
   const std::string term_name = term != nullptr ? term : "";
   std::optional<TerminalCodes> codes = load_terminal_codes(STDOUT_FILENO);
@@ -125,6 +126,7 @@ TerminalCodes Session::read_codes() {
                              ") cannot move its cursor to draw the drill; set TERM to your terminal's type, "
                              "for example xterm-256color");
   }
+  codes->encoding = encoding;
   return std::move(*codes);
 }
 
