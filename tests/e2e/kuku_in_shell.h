@@ -76,8 +76,12 @@ class TerminalE2E : public testing::Test {
                           "#{keypad_cursor_flag}'"),
               "0 1 0 0\n")
         << "alternate screen, cursor shown, keypad mode, cursor-key mode";
+    // The shell's words in its own colours (on a terminal without an
+    // alternate screen the drill stays above them).
     const Grid g = pane_->grid();
-    EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
+    for (int row = 1; row <= 25; ++row) {
+      if (g.row_text(row).find("status=") != std::string::npos) EXPECT_EQ(g.at(1, row).bg, -1) << "colours reset";
+    }
   }
 
   TempDir temp_;
