@@ -10,9 +10,9 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "drill_screen.h"
 #include "support/process.h"
@@ -64,6 +64,21 @@ class TerminalFaults : public e2e::TerminalE2E {
   int bells() const {
     const std::string rung = test::read_file(dir_ + "/bells");
     return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
+  }
+  // What a process has read so far, in bytes.
+  static long bytes_read(int pid) {
+    std::istringstream io(test::read_file("/proc/" + std::to_string(pid) + "/io"));
+    std::string name;
+    long n = -1;
+    io >> name >> n;
+    return name == "rchar:" ? n : -1;
+  }
+  // The process sleeps in its key wait (poll), having taken what it read.
+  static bool waiting_for_keys(int pid) {
+    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(") ");
+    return end != std::string::npos && stat.compare(end + 2, 1, "S") == 0 &&
+           test::read_file("/proc/" + std::to_string(pid) + "/wchan").find("poll") != std::string::npos;
   }
   // Every byte the pane's programs write from now on, kept in order.
   void record_output() { pane_->tmux("pipe-pane -t kuku -O " + e2e::shell_quote("cat >> " + dir_ + "/out")); }
@@ -164,9 +179,13 @@ TEST_F(TerminalFaults, EndsTheFinalWaitOnEscButNotOnF1) {
   start_kuku();
   wait_question();
   quit_to_score(0);
+  const int kuku = kuku_pid();
+  ASSERT_NE(kuku, 0);
+  const long before = bytes_read(kuku);
   pane_->keys("F1");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(e2e::score_shown(pane_->grid(), 0)) << "F1 gives no character and must not end the wait";
+  EXPECT_TRUE(pane_->wait_for([&](const Grid&) { return bytes_read(kuku) >= before + 3 && waiting_for_keys(kuku); }))
+      << "F1 gives no character and must not end the wait";
+  EXPECT_TRUE(e2e::score_shown(pane_->grid(), 0));
   pane_->bytes({"\x1b"});
   expect_terminal_restored(0);
 }
@@ -194,16 +213,22 @@ TEST_F(TerminalFaults, DropsWhatAHeldKeyTypesBeyondSixteenKeys) {
   expect_terminal_restored(130);
 }
 
-TEST_F(TerminalFaults, ReadsMouseReportsAsNothing) {
-  start_kuku();
+// Mouse reports and what terminals send of their own: cursor position,
+// device attributes, a mode report, focus, the marks around a paste.
+TEST_F(TerminalFaults, ReadsMouseReportsAndTheTerminalsRepliesAsNothing) {
+  start_recorded("");
   wait_question();
-  count_bells();
+  // Asked for, so that the wheel is no arrow keys; put back at the end.
+  EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{mouse_standard_flag} #{mouse_sgr_flag}'"), "1 1\n");
   // An old-style report at column 20, row 21: its bytes are "4" and "5".
-  pane_->bytes({"\x1b[M 45", "\x1b[<0;10;5M", "\x1b[<0;10;5m", "7"});
+  // The digit's echo comes after any bell the reports before it would ring.
+  const std::size_t from = output().size();
+  pane_->bytes({"\x1b[M 45", "\x1b[<0;10;5M", "\x1b[<0;10;5m", "\x1b[5;5R", "\x1b[?1;2c", "\x1b[>0;95;0c",
+                "\x1b[?2004;2$y", "\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[201~", "7"});
   ASSERT_TRUE(wait_view([](const DrillView& v) { return v.field == "7"; })) << "a report typed something";
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(read_drill(pane_->grid())->field, "7");
-  EXPECT_EQ(bells(), 0);
+  ASSERT_TRUE(wait_output(e2e::full_width("7")));
+  const std::string out = output().substr(from);
+  EXPECT_EQ(out.substr(0, out.find(e2e::full_width("7"))).find('\a'), std::string::npos) << "a bell rang";
   pane_->keys("C-c");
   expect_terminal_restored(130);
 }
