@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data + 2), size - 2);
   const std::string sequence = bytes.substr(0, bytes.find('\0'));
   const std::string filled = host::terminal::expand(sequence, first, second);
-  if (!host::terminal::takes_numbers_only(sequence) && !filled.empty()) std::abort();
+  if (!host::terminal::safe_to_fill(sequence) && !filled.empty()) std::abort();
   return 0;
 }

@@ -38,9 +38,6 @@ std::string string_capability(const char* name) {
   return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string() : without_delays(s);
 }
 
-// Codes that only mark a place or take one byte of their own after them.
-constexpr std::string_view WITH_A_NAME = "pPg";
-
 int number_capability(const char* name) {
   const int n = tigetnum(name);
   return n < 0 ? 0 : n;
@@ -48,24 +45,23 @@ int number_capability(const char* name) {
 
 }  // namespace
 
-bool takes_numbers_only(std::string_view s) {
+// Every '%' is read as the start of a code, even one that terminfo's own
+// reading would skip (a constant, "%%"): a sequence that only looks like
+// one that takes a string, or a huge width, is refused too, but none that
+// does is let through.
+bool safe_to_fill(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != '%' || ++i == s.size()) continue;
-    const char c = s[i];
-    if (c == 's' || c == 'l') return false;
-    if (WITH_A_NAME.find(c) != std::string_view::npos) {
-      ++i;
-    } else if (c == '\'') {  // a character constant: %'s' is no string
-      i += 2;
-    } else if (c == '{') {
-      while (i < s.size() && s[i] != '}') ++i;
-    } else if (c == ':' || c == '#' || c == ' ' || c == '.' || (c >= '0' && c <= '9')) {
-      // printf's flags, width and precision, then its conversion
-      if (c == ':') ++i;
-      while (i < s.size() && std::string_view("-+# ").find(s[i]) != std::string_view::npos) ++i;
-      while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
-      if (i < s.size() && s[i] == 's') return false;
+    if (s[i] != '%') continue;
+    std::size_t j = i + 1;
+    // printf's flags, width and precision, then its conversion
+    if (j < s.size() && s[j] == ':') ++j;
+    while (j < s.size() && std::string_view("-+# ").find(s[j]) != std::string_view::npos) ++j;
+    std::size_t digits = 0;
+    for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.'); ++j) {
+      digits = s[j] == '.' ? 0 : digits + 1;
+      if (digits > 3) return false;  // a width of a thousand or more: a number needs none such
     }
+    if (j < s.size() && (s[j] == 's' || s[j] == 'l')) return false;
   }
   return true;
 }
@@ -114,18 +110,18 @@ std::optional<TerminalCodes> load_terminal_codes(int fd) {
   c.columns = number_capability("cols");
   for (const auto& [name, sequence] : {std::pair<const char*, const std::string*>{"cup", &c.move},
                                        {foreground, &c.foreground}, {background, &c.background}}) {
-    if (takes_numbers_only(*sequence)) continue;
+    if (safe_to_fill(*sequence)) continue;
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("the description of this terminal (TERM=") + (term ? term : "") +
                              ") cannot be used safely: its " + name +
-                             " sequence reads a number as text; set TERM to your terminal's type, for example "
+                             " sequence would read a number as text or fill a huge width; set TERM to your terminal's type, for example "
                              "xterm-256color");
   }
   return c;
 }
 
 std::string expand(const std::string& sequence, int first, int second) {
-  if (!takes_numbers_only(sequence)) return {};
+  if (!safe_to_fill(sequence)) return {};
   // Every parameter a sequence may name is given, so that none is read from
   // beyond the arguments.
   const char* s = tiparm(sequence.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0);

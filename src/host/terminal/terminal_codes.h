@@ -42,12 +42,13 @@ struct TerminalCodes {
 // sequence the drill needs cannot be filled in safely.
 std::optional<TerminalCodes> load_terminal_codes(int fd);
 
-// True when every parameter of a terminfo sequence is used as a number:
-// `%s` and `%l` would take the numbers given to it for pointers.
-bool takes_numbers_only(std::string_view sequence);
+// True when a terminfo sequence can be filled in with numbers safely: `%s`
+// and `%l` would take them for pointers, and a printf width of a thousand
+// or more would make a sequence of that length.
+bool safe_to_fill(std::string_view sequence);
 
 // A parameterised sequence with its numbers filled in; one that
-// takes_numbers_only() refuses gives nothing.
+// safe_to_fill() refuses gives nothing.
 std::string expand(const std::string& sequence, int first, int second = 0);
 
 }  // namespace host::terminal
