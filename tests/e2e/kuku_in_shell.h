@@ -80,7 +80,9 @@ class TerminalE2E : public testing::Test {
     // alternate screen the drill stays above them).
     const Grid g = pane_->grid();
     for (int row = 1; row <= 25; ++row) {
-      if (g.row_text(row).find("status=") != std::string::npos) EXPECT_EQ(g.at(1, row).bg, -1) << "colours reset";
+      if (g.row_text(row).find("status=") != std::string::npos) {
+        EXPECT_EQ(g.at(1, row).bg, -1) << "colours reset";
+      }
     }
   }
 

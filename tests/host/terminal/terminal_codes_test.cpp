@@ -23,7 +23,9 @@ TEST(TerminalCodes, FillsInOnlyWhatTakesNumbersAsNumbers) {
                        Row{"%p1%.3s", false}, Row{"%p1%l%d", false}, Row{"%p1%1000d", false},
                        Row{"%p1%.9999d", false}, Row{"%{8%s", false}, Row{"%%s", false}}) {
     EXPECT_EQ(safe_to_fill(r.sequence), r.safe) << r.sequence;
-    if (!r.safe) EXPECT_EQ(expand(r.sequence, 2, 5), "") << r.sequence;
+    if (!r.safe) {
+      EXPECT_EQ(expand(r.sequence, 2, 5), "") << r.sequence;
+    }
   }
   EXPECT_EQ(expand("\x1b[%i%p1%d;%p2%dH", 2, 5), "\x1b[3;6H");
   EXPECT_EQ(expand("\x1b[%p3%d;%p9%dX", 2, 5), "\x1b[0;0X") << "parameters beyond the two are 0";

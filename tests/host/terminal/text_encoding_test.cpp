@@ -82,8 +82,11 @@ class LocaleEncoding : public testing::Test {
   }
   void TearDown() override {
     for (std::size_t i = 0; i < 3; ++i) {
-      if (saved_[i]) setenv(VARIABLES[i], saved_[i]->c_str(), 1);
-      else unsetenv(VARIABLES[i]);
+      if (saved_[i]) {
+        setenv(VARIABLES[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(VARIABLES[i]);
+      }
     }
   }
   static constexpr const char* VARIABLES[3] = {"LC_ALL", "LC_CTYPE", "LANG"};
