@@ -174,6 +174,17 @@ TEST_F(CellPicture, KeepsTheShapeOfSplitGraphicsWithBlocks) {
   }
 }
 
+// A character set without block characters (EUC-JP, Shift_JIS): a split
+// cell is one colour, the one nearest its mean.
+TEST_F(CellPicture, DrawsSplitGraphicsInOneColourWithoutBlocks) {
+  checkerboard();
+  paint(0, 0, 6, [](int x, int) { return x < 4; });  // half yellow
+  paint(1, 0, 6, [](int x, int y) { return x < 4 || y < 8 || (x + y) % 2 == 0; });  // mostly yellow
+  EXPECT_EQ(compose_cell(*screen, 0, 0, Palette::Many, false).ch, U' ');
+  EXPECT_EQ(compose_cell(*screen, 1, 0, Palette::Many, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
+  EXPECT_EQ(compose_cell(*screen, 5, 0, Palette::Many, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+}
+
 // The drill's own answer box: yellow wedges pointing out from the black box,
 // the background's dark blue around them.
 TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
