@@ -9,6 +9,48 @@
 
 namespace app {
 
+namespace {
+
+// The length of the UTF-8 character at the start of `s`, or 0 when it is
+// none (a stray byte, a cut-off or overlong character) or a C1 control.
+std::size_t printable_utf8_length(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  if (n == 2 && lead == 0xC2 && byte(1) < 0xA0) return 0;  // U+0080-U+009F
+  if (n == 3 && lead == 0xE0 && byte(1) < 0xA0) return 0;
+  if (n == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))) return 0;
+  return n;
+}
+
+}  // namespace
+
+// A word from the command line as the error shows it: its control bytes,
+// and bytes that are no character, as \xNN, so that nothing in it acts on
+// the terminal.
+std::string shown_argument(std::string_view arg) {
+  std::string out;
+  for (std::size_t i = 0; i < arg.size();) {
+    const unsigned char c = static_cast<unsigned char>(arg[i]);
+    const std::size_t n = c < 0x80 ? (c >= 0x20 && c != 0x7F ? 1 : 0) : printable_utf8_length(arg.substr(i));
+    if (n > 0) {
+      out.append(arg.substr(i, n));
+      i += n;
+      continue;
+    }
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += HEX[c >> 4];
+    out += HEX[c & 15];
+    ++i;
+  }
+  return out;
+}
+
 std::string usage_line() { return "usage: kuku [--terminal | --window [--scale N] [--mute]] [--help] [--version]\n"; }
 
 std::string usage_text() {
@@ -59,13 +101,13 @@ Options parse_options(int argc, const char* const* argv) {
       int n = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
       if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > 8) {
-        o.error = "--scale takes a whole number from 1 to 8, not \"" + std::string(value) + "\"";
+        o.error = "--scale takes a whole number from 1 to 8, not \"" + shown_argument(value) + "\"";
         return o;
       }
       window_setting = true;
       o.settings.scale = n;
     } else {
-      o.error = "unknown option \"" + std::string(arg) + "\"";
+      o.error = "unknown option \"" + shown_argument(arg) + "\"";
       return o;
     }
   }

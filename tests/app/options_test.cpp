@@ -34,4 +34,24 @@ TEST(Options, RefuseWhatTheyCannotUse) {
   }
 }
 
+// What the error quotes of a word never acts on the terminal, and readable
+// text stays as it is.
+TEST(Options, ShowControlCharactersOfAnUnknownOptionEscaped) {
+  struct Row {
+    const char* arg;
+    const char* shown;
+  };
+  for (const Row& r : {Row{"--\x1b[2J\x1b]0;title\x07", "--\\x1B[2J\\x1B]0;title\\x07"},
+                       Row{"--x\x7f\x9b", "--x\\x7F\\x9B"},
+                       Row{"--\xc2\x9b" "1m", "--\\xC2\\x9B1m"},  // CSI as a UTF-8 C1 control
+                       Row{"--\xe3\x81", "--\\xE3\\x81"},       // a character cut off
+                       Row{"--\xc0\xaf", "--\\xC0\\xAF"},       // overlong
+                       Row{"--くく", "--くく"}, Row{"--\xc2\xa5", "--\xc2\xa5"}}) {
+    SCOPED_TRACE(r.shown);
+    EXPECT_EQ(app::shown_argument(r.arg), r.shown);
+    EXPECT_EQ(parse({r.arg}).error, std::string("unknown option \"") + r.shown + "\"");
+  }
+  EXPECT_EQ(parse({"--scale", "\x1b[31m"}).error, "--scale takes a whole number from 1 to 8, not \"\\x1B[31m\"");
+}
+
 }  // namespace
