@@ -51,6 +51,8 @@ class WindowHost : public pc98::Host {
 
   // Composes the screen and shows it, at the window's present size.
   void present(const pc98::Screen& screen);
+  // F11: full screen, and back.
+  void toggle_full_screen();
 
  private:
   std::uint64_t now_ms();
@@ -60,7 +62,6 @@ class WindowHost : public pc98::Host {
   void take_event(const SDL_Event& e);
   // Shows the frame composed last (again, after a resize or an expose).
   void show();
-  void toggle_full_screen();
   // Sizes the hidden window for `scale` with the frame `f`, and centres it
   // on the desktop's usable area.
   Opening place(double scale, const x11::Frame& f);
