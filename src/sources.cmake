@@ -15,5 +15,5 @@ set(KUKU_CORE_SOURCES
   drill/question.cpp
   drill/score.cpp
 )
-set(KUKU_COMPOSITOR_SOURCES view/compositor.cpp)
+set(KUKU_COMPOSITOR_SOURCES view/compositor.cpp view/scaler.cpp)
 set(KUKU_BROWSER_KEYS_SOURCES host/browser/keys.cpp)

@@ -21,6 +21,8 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
   EXPECT_EQ(w.settings.scale, 3);
   EXPECT_TRUE(w.settings.mute);
   EXPECT_EQ(parse({"--scale=4"}).settings.scale, 4);
+  EXPECT_EQ(parse({"--scale", "1.5"}).settings.scale, 1.5);
+  EXPECT_EQ(parse({"--scale=2.75"}).settings.scale, 2.75);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }
@@ -28,7 +30,8 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
 TEST(Options, RefuseWhatTheyCannotUse) {
   for (const auto& args : std::vector<std::vector<const char*>>{
            {"--frobnicate"}, {"-x"}, {"file.txt"}, {"--scale"}, {"--scale", "0"}, {"--scale", "9"},
-           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--window", "--terminal"},
+           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--scale", "0.9"},
+           {"--scale", "8.5"}, {"--scale", "nan"}, {"--scale", "inf"}, {"--scale", "1e0"}, {"--window", "--terminal"},
            {"--terminal", "--window"}, {"--terminal", "--scale", "2"}, {"--mute", "--terminal"}}) {
     EXPECT_FALSE(parse(args).error.empty()) << testing::PrintToString(args);
   }
@@ -51,7 +54,7 @@ TEST(Options, ShowControlCharactersOfAnUnknownOptionEscaped) {
     EXPECT_EQ(app::shown_argument(r.arg), r.shown);
     EXPECT_EQ(parse({r.arg}).error, std::string("unknown option \"") + r.shown + "\"");
   }
-  EXPECT_EQ(parse({"--scale", "\x1b[31m"}).error, "--scale takes a whole number from 1 to 8, not \"\\x1B[31m\"");
+  EXPECT_EQ(parse({"--scale", "\x1b[31m"}).error, "--scale takes a number from 1 to 8, such as 1.5, not \"\\x1B[31m\"");
 }
 
 }  // namespace
