@@ -59,9 +59,9 @@ const kuku_page = (() => {
   }
 
   // The box is a whole number of device pixels, to layout's rounding.
-  function resizeBackingStore(entry) {
+  function resizeBackingStore({width: cssWidth, height: cssHeight}) {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(entry.contentRect.width * ratio), height = Math.round(entry.contentRect.height * ratio);
+    const width = Math.round(cssWidth * ratio), height = Math.round(cssHeight * ratio);
     if (width === canvas.width && height === canvas.height) return;
     canvas.width = width;
     canvas.height = height;
@@ -95,7 +95,18 @@ const kuku_page = (() => {
   new ResizeObserver(fit).observe(layout);
   new MutationObserver(fit).observe(document.getElementById('pad'),
                                     {attributes: true, attributeFilter: ['hidden'], subtree: true, childList: true});
-  new ResizeObserver(([entry]) => resizeBackingStore(entry)).observe(canvas);
+  new ResizeObserver(([entry]) => resizeBackingStore(entry.contentRect)).observe(canvas);
+  // Moved to a screen with other device pixels, the same CSS box needs
+  // another backing store.
+  function followRatio() {
+    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+      .addEventListener('change', () => {
+        fit();
+        resizeBackingStore(canvas.getBoundingClientRect());
+        followRatio();
+      }, {once: true});
+  }
+  followRatio();
 
   // --- keys ----------------------------------------------------------------
 
