@@ -19,7 +19,7 @@ std::string usage_text() {
     text += "  " + option + std::string(f.what) + "\n";
   }
   return text +
-         "  --scale N    window pixels per screen pixel, 1-8 (default: 2, or 1 where 2 does not fit)\n"
+         "  --scale N    the window's size in screen sizes, 1-8, such as 1.5 (default: as large as fits)\n"
          "  --mute       no sound in the window\n"
          "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
 }
@@ -56,10 +56,10 @@ Options parse_options(int argc, const char* const* argv) {
       } else {
         value = arg.substr(std::strlen("--scale="));
       }
-      int n = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-      if (ec != std::errc{} || end != value.data() + value.size() || n < 1 || n > 8) {
-        o.error = "--scale takes a whole number from 1 to 8, not \"" + std::string(value) + "\"";
+      double n = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
+      if (ec != std::errc{} || end != value.data() + value.size() || !(n >= 1 && n <= 8)) {
+        o.error = "--scale takes a number from 1 to 8, such as 1.5, not \"" + std::string(value) + "\"";
         return o;
       }
       window_setting = true;

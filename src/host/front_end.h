@@ -25,7 +25,7 @@ inline constexpr int EXIT_BREAK = exit_status_for_signal(2);
 
 // The settings a front end may take from the command line.
 struct Settings {
-  int scale = 0;  // window pixels per machine pixel; 0: the largest that fits, up to 2
+  double scale = 0;  // desktop pixels per machine pixel; 0: as large as the desktop holds
   bool mute = false;
 };
 

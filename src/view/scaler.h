@@ -3,9 +3,10 @@
 // mixed in linear light. At a whole scale every output pixel lies in one
 // machine pixel, so the picture is the nearest-neighbour one exactly; at any
 // other scale only the pixels on a machine pixel's edge are mixed, so edges
-// stay sharp, every one-pixel stroke comes out equally wide, and the
-// one-pixel checkerboard keeps the even colour it stands for instead of
-// breaking into stripes.
+// stay sharp and every one-pixel stroke comes out equally wide. A one-pixel
+// checkerboard cannot keep its squares at such a scale (they would come out
+// of two sizes, in bands and lattices), so there its pixels are drawn in the
+// even colour the checkerboard stands for.
 #pragma once
 
 #include <cstddef>
@@ -62,14 +63,33 @@ class Scaler {
   };
 
   static Axis weigh(int out, int in);
-  // One output row from the source row in packed_ and linear_.
-  void write_row(std::uint32_t* out, PixelOrder order) const;
+  template <PixelOrder order>
+  void draw_in(const PixelFrame& frame, const Target& to);
+  // One output row from a source row (or source rows mixed): its colours as
+  // 0xRRGGBB and, in linear light, `linear` (needed only where pixels are
+  // mixed across).
+  template <PixelOrder order>
+  void write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
+                 const std::uint16_t* __restrict linear) const;
+  // A source row as colours and in linear light (3 channels), decoded once
+  // for the output rows that take it.
+  struct Decoded {
+    int row = -1;
+    std::uint64_t used = 0;
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint16_t> linear;
+  };
+  const Decoded& decoded(const PixelFrame& frame, int row);
+  void find_checkerboards(const PixelFrame& frame);
 
   Axis across_, down_;
-  // One source row as output pixels and in linear light (3 channels).
-  std::vector<std::uint32_t> packed_;
-  std::vector<std::uint16_t> linear_;
-  std::vector<std::uint32_t> mixed_;  // rows mixed from several source rows, accumulated
+  std::vector<std::uint32_t> mixed_colours_;  // source rows mixed, as 0xRRGGBB
+  std::vector<std::uint16_t> mixed_;          // and in linear light
+  std::vector<std::uint32_t> accumulated_;
+  Decoded decoded_[2];
+  bool flatten_ = false;  // checkerboards drawn as their colour
+  std::vector<std::uint8_t> checker_;  // per pixel: 0, or its checkerboard neighbour (1 left, 2 right)
+  std::uint64_t uses_ = 0;
 };
 
 }  // namespace view

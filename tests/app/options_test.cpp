@@ -21,6 +21,8 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
   EXPECT_EQ(w.settings.scale, 3);
   EXPECT_TRUE(w.settings.mute);
   EXPECT_EQ(parse({"--scale=4"}).settings.scale, 4);
+  EXPECT_EQ(parse({"--scale", "1.5"}).settings.scale, 1.5);
+  EXPECT_EQ(parse({"--scale=2.75"}).settings.scale, 2.75);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }
@@ -28,7 +30,8 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
 TEST(Options, RefuseWhatTheyCannotUse) {
   for (const auto& args : std::vector<std::vector<const char*>>{
            {"--frobnicate"}, {"-x"}, {"file.txt"}, {"--scale"}, {"--scale", "0"}, {"--scale", "9"},
-           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--window", "--terminal"},
+           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--scale", "0.9"},
+           {"--scale", "8.5"}, {"--scale", "nan"}, {"--scale", "inf"}, {"--scale", "1e0"}, {"--window", "--terminal"},
            {"--terminal", "--window"}, {"--terminal", "--scale", "2"}, {"--mute", "--terminal"}}) {
     EXPECT_FALSE(parse(args).error.empty()) << testing::PrintToString(args);
   }

@@ -126,10 +126,14 @@ PixelFrame field() {
   return frame_of([](int x, int y) { return (x + y) % 2 ? BLUE : BLACK; });
 }
 
-TEST_P(Fractional, TheFieldIsEvenWithoutStripes) {
+TEST_P(Fractional, TheFieldIsEvenWithoutStripesOrMoire) {
   const auto [width, height] = GetParam();
   const Picture p = scaled(field(), width, height);
   EXPECT_LT(stripe_spread(p), 0.01);
+  // No lattice of crisp and blurred patches either: every pixel alike.
+  const auto [darkest, brightest] = std::minmax_element(p.pixels.begin(), p.pixels.end(),
+                                                        [](std::uint32_t a, std::uint32_t b) { return blue(a) < blue(b); });
+  EXPECT_LT(blue(*brightest) - blue(*darkest), 0.01);
   // Mixed in light, the field is as bright as the checkerboard is: half blue.
   double sum = 0;
   for (const std::uint32_t px : p.pixels) sum += blue(px);
@@ -162,6 +166,27 @@ TEST_P(Fractional, EveryStrokeIsEquallyWide) {
 INSTANTIATE_TEST_SUITE_P(Sizes, Fractional,
                          testing::Values(std::pair{960, 600}, std::pair{1228, 768}, std::pair{1728, 1080},
                                          std::pair{3456, 2160}, std::pair{1170, 731}, std::pair{448, 280}));
+
+// Yellow strokes over the field, as the drill draws its big digits: the
+// strokes keep their colour in their middle, and the field beside them is
+// even.
+TEST_P(Fractional, StrokesOverTheFieldStaySharp) {
+  const auto [width, height] = GetParam();
+  const double scale = static_cast<double>(width) / W;
+  constexpr std::uint32_t YELLOW = 0xFFFF00;
+  const Picture p = scaled(frame_of([](int x, int y) { return x % 8 == 3 ? YELLOW : (x + y) % 2 ? BLUE : BLACK; }),
+                           width, height);
+  for (int line = 3; line < W; line += 8) {
+    // Where some pixel lies wholly inside the stroke.
+    if (scale >= 2) {
+      EXPECT_EQ(p.at(static_cast<int>((line + 0.5) * scale), height / 2) & 0xFFFFFF, YELLOW) << "the line at " << line;
+    }
+    // Two machine pixels from the stroke, the field's even colour.
+    const int field_x = static_cast<int>((line + 2.5) * scale);
+    EXPECT_NEAR(blue(p.at(field_x, height / 2)), 0.5, 0.01) << "beside the line at " << line;
+    EXPECT_EQ(p.at(field_x, height / 2) >> 8 & 0xFFFF, 0u) << "no yellow beside the line at " << line;
+  }
+}
 
 // The measure sees the stripes nearest-neighbour scaling makes at 1.5.
 TEST(Scaler, NearestNeighbourAtOneAndAHalfHasStripes) {
