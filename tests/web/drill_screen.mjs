@@ -55,11 +55,13 @@ export const GLYPHS = readGlyphs();
 // the beeps that start. The canvas holds the picture at any size: each
 // machine pixel is read at an output pixel wholly inside it where there is
 // one; pixels mixed from several machine pixels match no colour of the
-// machine's and count for nothing.
+// machine's and count for nothing. At a scale that is not whole the ground's
+// dither is drawn as the even colour it stands for.
 export function recorder() {
   const record = {frames: [], beeps: 0};
   window.__kuku = record;
   const names = {0x0000ff: '.', 0x00ff00: 'G', 0x00ffff: 'C', 0xff0000: 'R', 0xff00ff: 'M', 0xffff00: 'Y', 0xffffff: 'W'};
+  const EVEN_GROUND = 0x0000bc;
   const WIDTH = 640, HEIGHT = 400;
   // Machine pixel i spans [i * out, (i + 1) * out) and output pixel o spans
   // [o * WIDTH, (o + 1) * WIDTH) in units of 1 / (WIDTH * out): the first
@@ -75,17 +77,20 @@ export function recorder() {
     for (let row = 0; row < HEIGHT / 16; ++row) {
       for (let column = 0; column < WIDTH / 8; ++column) {
         const inks = {};
-        let ink = null, blue = 0, off = 0;
+        let ink = null, blue = 0, even = 0, dark = 0, off = 0;
         for (let y = row * 16; y < row * 16 + 16; ++y) {
           for (let x = column * 8; x < column * 8 + 8; ++x) {
             const i = (ys[y] * width + xs[x]) * 4;
             const c = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
             // The ground's dither is blue where x + y is odd.
             const ground = (x + y) % 2 === 1;
-            if (c === 0x0000ff) {
+            if (c === EVEN_GROUND) {
+              ++even;
+            } else if (c === 0x0000ff) {
               ++blue;
               if (!ground) ++off;
             } else if (c === 0) {
+              ++dark;
               if (ground) ++off;
             } else if (names[c]) {
               inks[names[c]] = (inks[names[c]] || 0) + 1;
@@ -93,8 +98,9 @@ export function recorder() {
             }
           }
         }
-        cells += ink || (blue === 0 ? ' ' : off === 0 ? '.' : 'k');
-        if (!ink && blue === 0) ++black;
+        const grounded = even > 0 ? dark === 0 : off === 0;
+        cells += ink || (blue + even === 0 ? ' ' : grounded ? '.' : 'k');
+        if (!ink && blue + even === 0) ++black;
       }
     }
     record.frames.push({cells, blank: black === cells.length, t: performance.now(), width, height});
