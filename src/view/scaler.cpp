@@ -164,20 +164,38 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   const std::uint32_t* in = frame.data() + std::ptrdiff_t{row} * W;
   const std::uint8_t* mark = flatten_ ? &checker_[static_cast<std::size_t>(row) * W] : nullptr;
   std::uint16_t* l = d.linear.data();
+  // The colour of the checkerboard met last: a field is one pair of colours.
+  std::uint32_t pair_low = 0, pair_high = 0, pair_colour = 0;
+  std::uint16_t pair_linear[3] = {};
+  bool pair_known = false;
   for (int x = 0; x < W; ++x, l += 3) {
     const std::uint32_t p = in[x];
-    l[0] = TABLES.linear[p >> 16 & 0xFF];
-    l[1] = TABLES.linear[p >> 8 & 0xFF];
-    l[2] = TABLES.linear[p & 0xFF];
-    d.colours[static_cast<std::size_t>(x)] = p;
-    if (mark == nullptr || mark[x] == 0) continue;
+    if (mark == nullptr || mark[x] == 0) {
+      l[0] = TABLES.linear[p >> 16 & 0xFF];
+      l[1] = TABLES.linear[p >> 8 & 0xFF];
+      l[2] = TABLES.linear[p & 0xFF];
+      d.colours[static_cast<std::size_t>(x)] = p;
+      continue;
+    }
     // A pixel of a checkerboard takes the colour the checkerboard stands
     // for, half its own and half its neighbour's.
     const std::uint32_t q = in[mark[x] == 1 ? x - 1 : x + 1];
-    l[0] = static_cast<std::uint16_t>((l[0] + TABLES.linear[q >> 16 & 0xFF]) / 2);
-    l[1] = static_cast<std::uint16_t>((l[1] + TABLES.linear[q >> 8 & 0xFF]) / 2);
-    l[2] = static_cast<std::uint16_t>((l[2] + TABLES.linear[q & 0xFF]) / 2);
-    d.colours[static_cast<std::size_t>(x)] = encode(l[0]) << 16 | encode(l[1]) << 8 | encode(l[2]);
+    const std::uint32_t low = std::min(p, q), high = std::max(p, q);
+    if (!pair_known || low != pair_low || high != pair_high) {
+      pair_known = true;
+      pair_low = low;
+      pair_high = high;
+      for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        pair_linear[c] = static_cast<std::uint16_t>(
+            (TABLES.linear[low >> shift & 0xFF] + TABLES.linear[high >> shift & 0xFF]) / 2);
+      }
+      pair_colour = encode(pair_linear[0]) << 16 | encode(pair_linear[1]) << 8 | encode(pair_linear[2]);
+    }
+    l[0] = pair_linear[0];
+    l[1] = pair_linear[1];
+    l[2] = pair_linear[2];
+    d.colours[static_cast<std::size_t>(x)] = pair_colour;
   }
   return d;
 }

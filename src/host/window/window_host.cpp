@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <limits>
 
 #include "host/front_end.h"
 #include "host/system_clock.h"
@@ -200,12 +200,17 @@ void WindowHost::present(const pc98::Screen& screen) {
 }
 
 SDL_Surface* WindowHost::window_surface() {
-  if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
-  // A window larger than SDL can make a surface for (32767 x 32767 would
-  // take 4 GB) is given the screen's size, the most of it anyone sees.
-  SDL_Rect screen{};
+  // SDL counts a surface's bytes in an int: for a larger window (32767 x
+  // 32767 would take 4 GB) it would ask for a size that has overflowed. Such
+  // a window, or one SDL cannot get the memory for, is given the screen's
+  // size, the most of it anyone sees.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
+  const bool too_large = static_cast<long long>(w) * h * 4 > std::numeric_limits<int>::max();
+  if (!too_large) {
+    if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
+  }
+  SDL_Rect screen{};
   if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) == 0 &&
       (w > screen.w || h > screen.h)) {
     SDL_SetWindowSize(window_.get(), std::max(W, std::min(w, screen.w)), std::max(H, std::min(h, screen.h)));
