@@ -3,7 +3,9 @@
 // the site's weight (every file, raw and gzip -9), the time from navigation
 // to the first complete frame on a first visit (a fresh browser each run)
 // and on visits again (from the service worker's cache),
-// and key to frame: from a key press to the next frame on the canvas.
+// key to frame: from a key press to the next frame on the canvas, and at a
+// phone's size (390 x 844 CSS px at 3 device pixels each) the cost of one
+// frame: the picture drawn at the canvas's size and put on it.
 import {execFileSync} from 'node:child_process';
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -78,19 +80,44 @@ await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
 });
 
 // Key to frame: a digit typed and rubbed out again, over and over.
-await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
-  const page = await openPage(context, url);
-  const latencies = [];
-  for (let i = 0; i < 20; ++i) {
-    for (const key of [`Digit${i % 10}`, 'Backspace']) {
-      const before = await page.evaluate(() => window.__timing.shown.length);
-      await page.keyboard.press(key);
-      await page.waitForFunction((n) => window.__timing.shown.length > n, before);
-      latencies.push(await page.evaluate(() => {
-        const t = window.__timing;
-        return t.frames[t.frames.length - 1] - t.keys[t.keys.length - 1];
-      }));
+async function keyToFrame(viewport) {
+  let latencies;
+  await withBrowser(viewport, async ({context, url}) => {
+    const page = await openPage(context, url);
+    latencies = [];
+    for (let i = 0; i < 20; ++i) {
+      for (const key of [`Digit${i % 10}`, 'Backspace']) {
+        const before = await page.evaluate(() => window.__timing.shown.length);
+        await page.keyboard.press(key);
+        await page.waitForFunction((n) => window.__timing.shown.length > n, before);
+        latencies.push(await page.evaluate(() => {
+          const t = window.__timing;
+          return t.frames[t.frames.length - 1] - t.keys[t.keys.length - 1];
+        }));
+      }
     }
-  }
-  console.log(`key to frame on the canvas, ${latencies.length} keys: ${spread(latencies)} (goal: within 16 ms)`);
+  });
+  return latencies;
+}
+const laptopKeys = await keyToFrame(VIEWPORTS.laptop);
+console.log(`key to frame on the canvas, ${laptopKeys.length} keys: ${spread(laptopKeys)} (goal: within 16 ms)`);
+const phoneKeys = await keyToFrame(VIEWPORTS.phone);
+console.log(`key to frame on the canvas at a phone's size, ${phoneKeys.length} keys: ${spread(phoneKeys)}`);
+
+// One frame at a phone's size: the program told the canvas's size again
+// draws its last picture at that size and puts it on the canvas, at once.
+await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
+  const page = await openPage(context, url);
+  const {size, times} = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const times = [];
+    for (let i = 0; i < 100; ++i) {
+      const t0 = performance.now();
+      Module.ccall('kuku_canvas_size', null, ['number', 'number'], [c.width, c.height]);
+      times.push(performance.now() - t0);
+    }
+    return {size: [c.width, c.height], times};
+  });
+  console.log(`present one frame at a phone's size (${size.join(' x ')} device pixels), ${times.length} frames: ` +
+              `${spread(times)}`);
 });

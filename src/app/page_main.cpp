@@ -29,6 +29,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
   if (k) page_host->type_key(*k);
 }
 
+// Called by the page when the canvas's backing store changes size.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
+  if (page_host != nullptr) page_host->resize(width, height);
+}
+
 int main() {
   static host::browser::BrowserHost host;
   page_host = &host;

@@ -1,6 +1,7 @@
 // The page in Debian's chromium: whole sessions played by keyboard and by
-// taps on the touch keypad, read off the canvas's pixels, at a phone's, a
-// tablet's and a laptop's viewport; and the page opened again with no network.
+// taps on the touch keypad, read off the canvas's pixels, at the viewports
+// of phones, tablets, Chromebooks, laptops and a projector; and the page
+// opened again with no network.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -92,8 +93,9 @@ const openQuestion = (s) => { const q = s.question(); return q && q.open && q.co
 // A whole drill: a right answer, a wrong one with its flash and two beeps,
 // the retry on the keypad, F1 then N, F1 then Y, the score, the final key,
 // the blank screen; then start again in place.
-async function playSession(drill, digits) {
+async function playSession(drill, digits, {retry = keypad(drill), atFirstQuestion = async () => {}} = {}) {
   let {screen} = await drill.waitFor('the first question', openQuestion);
+  await atFirstQuestion();
   let q = screen.question();
 
   await drill.answer(q.left * q.right, digits);
@@ -111,7 +113,7 @@ async function playSession(drill, digits) {
   await checkWrongAnswer(drill, wrong);
   assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
 
-  await drill.answer(q.left * q.right, keypad(drill));
+  await drill.answer(q.left * q.right, retry);
   ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
   assert.equal(screen.answer().value, q.left * q.right);
   await drill.press(drill.input === 'keys' ? 'KeyA' : 'Numpad7');
@@ -143,28 +145,55 @@ async function startAgain(drill, how) {
   assert.equal(await drill.page.locator('#again').isVisible(), false);
 }
 
-// What the viewport shows: the whole screen at a whole number of device
-// pixels per machine pixel, centred in its part of the page, and keypad
-// buttons big enough for a finger.
-async function checkLayout(page) {
+// The viewports the page is made for: a pupil's screen, and the least share
+// of its area (CSS px) the drill's screen takes at the first question.
+const touchScreen = (width, height, ratio) =>
+  ({viewport: {width, height}, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: true});
+const SCREENS = [
+  {name: 'a phone held upright', options: VIEWPORTS.phone, share: 0.25},
+  {name: 'a phone on its side', options: touchScreen(844, 390, 3), share: 0.42},
+  {name: 'a tablet held upright', options: touchScreen(810, 1080, 2), share: 0.40},
+  {name: 'a tablet on its side', options: touchScreen(1080, 810, 2), share: 0.36},
+  {name: 'a touch Chromebook', options: touchScreen(1366, 768, 1), share: 0.50},
+  {name: 'a laptop without touch', options: VIEWPORTS.laptop, share: 0.70},
+  {name: 'a projector', options: {viewport: {width: 1920, height: 1080}, deviceScaleFactor: 1, hasTouch: false},
+   share: 0.70},
+];
+
+// What the viewport shows: the whole screen in 16:10 taking at least `share`
+// of the viewport, its backing store the device pixels it covers; the keypad
+// (when `keypad`, else folded behind its button) with keys big enough for a
+// finger, in view and clear of the screen; and nothing to scroll.
+async function checkLayout(page, {share = 0, keypad}) {
   const m = await page.evaluate(() => {
-    const c = document.getElementById('screen').getBoundingClientRect();
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const buttons = [...document.querySelectorAll('#pad button:not([hidden])')].map((b) => b.getBoundingClientRect());
-    return {c: c.toJSON(), stage: stage.toJSON(), ratio: devicePixelRatio, vw: innerWidth, vh: innerHeight,
-            buttons: buttons.map((b) => ({w: b.width, h: b.height, right: b.right, bottom: b.bottom}))};
+    const canvas = document.getElementById('screen');
+    const box = (e) => e.getBoundingClientRect().toJSON();
+    const shown = (e) => e.getClientRects().length > 0;
+    return {c: box(canvas), store: [canvas.width, canvas.height], ratio: devicePixelRatio,
+            vw: innerWidth, vh: innerHeight,
+            scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+                     document.body.scrollWidth, document.body.scrollHeight],
+            keys: shown(document.getElementById('keys')), toggle: shown(document.getElementById('pad-toggle')),
+            buttons: [...document.querySelectorAll('#pad button')].filter(shown).map(box)};
   });
-  const factor = m.c.width * m.ratio / 640;
-  // Layout rounds to 1/64 of a CSS pixel.
-  assert.ok(Math.abs(factor - Math.round(factor)) < 1e-3 && Math.round(factor) >= 1, `whole factor, got ${factor}`);
-  assert.ok(Math.abs(m.c.height / m.c.width - 400 / 640) < 1e-3, 'the screen keeps its shape');
-  assert.ok(m.c.width <= m.stage.width + 0.5 && m.c.height <= m.stage.height + 0.5, 'the screen fits');
-  assert.ok(Math.abs((m.c.left + m.c.right) - (m.stage.left + m.stage.right)) < 1.5, 'centred across');
-  assert.ok(Math.abs((m.c.top + m.c.bottom) - (m.stage.top + m.stage.bottom)) < 1.5, 'centred down');
+  const {c} = m;
+  assert.ok(Math.abs(c.width / c.height - 16 / 10) < 1 / c.height, `16:10, got ${c.width} x ${c.height}`);
+  assert.deepEqual(m.store, [Math.round(c.width * m.ratio), Math.round(c.height * m.ratio)],
+                   'the backing store is the device pixels the canvas covers');
+  const got = c.width * c.height / (m.vw * m.vh);
+  assert.ok(got >= share, `the screen takes ${(100 * got).toFixed(1)} % of the viewport, at least ${100 * share} %`);
+  const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= m.vw + 0.5 && b.bottom <= m.vh + 0.5;
+  assert.ok(inView(c), 'the screen wholly in view');
+  assert.deepEqual(m.scroll, [m.vw, m.vh, m.vw, m.vh], 'nothing to scroll');
+  assert.equal(m.keys, keypad, keypad ? 'the keypad is there' : 'the keypad is folded away');
+  if (!m.keys) assert.ok(m.toggle, 'the keypad\'s button while it is folded');
   for (const b of m.buttons) {
-    assert.ok(b.w >= 48 && b.h >= 48, `a button of ${b.w} x ${b.h}`);
-    assert.ok(b.right <= m.vw + 0.5 && b.bottom <= m.vh + 0.5, 'every button on the screen');
+    assert.ok(b.width >= 48 && b.height >= 48, `a button of ${b.width} x ${b.height}`);
+    assert.ok(inView(b), 'every button in view');
+    const clear = b.right <= c.left + 0.5 || b.left >= c.right - 0.5 || b.bottom <= c.top + 0.5 || b.top >= c.bottom - 0.5;
+    assert.ok(clear, 'no button over the screen');
   }
+  return got;
 }
 
 // The page refits when it next lays itself out: a check passes within a while.
@@ -180,29 +209,65 @@ async function eventually(check) {
   }
 }
 
-test('a whole session by keyboard at a laptop viewport, then start again with Enter', async () => {
-  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
-    const drill = await Drill.open(context, url, 'keys');
-    await playSession(drill, mainRow(drill));
-    await checkLayout(drill.page);
-    await startAgain(drill, 'key');
-  });
-});
-
-for (const name of ['phone', 'tablet']) {
-  test(`a whole session by taps on the keypad at a ${name} viewport, then start again`, async () => {
-    await withBrowser(VIEWPORTS[name], async ({context, url}) => {
-      const drill = await Drill.open(context, url, 'taps');
-      await checkLayout(drill.page);
-      await playSession(drill, tapped(drill));
-      await startAgain(drill, 'tap');
-      // Turned on its side the screen fits again.
-      const {width, height} = VIEWPORTS[name].viewport;
-      await drill.page.setViewportSize({width: height, height: width});
-      await eventually(() => checkLayout(drill.page));
+// A session at each viewport, played as its users would: by taps on the
+// keypad where there is touch, by keys (the keypad's digits on the keyboard's
+// numeric pad) where there is none.
+for (const {name, options, share} of SCREENS) {
+  const touch = options.hasTouch;
+  test(`a whole session by ${touch ? 'taps' : 'keys'} on ${name}, the screen taking at least ${100 * share} %`,
+       async () => {
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, touch ? 'taps' : 'keys');
+      const numericPad = (d) => drill.page.keyboard.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
+      await playSession(drill, touch ? tapped(drill) : mainRow(drill), {
+        retry: touch ? keypad(drill) : numericPad,
+        atFirstQuestion: () => checkLayout(drill.page, {share, keypad: touch}),
+      });
+      await startAgain(drill, touch ? 'tap' : 'key');
+      await checkLayout(drill.page, {share, keypad: touch});
     });
   });
 }
+
+// Turned on its side, or the window made smaller, the page fits again at
+// once and the program presents the same screen at the canvas's new size.
+for (const {name, options, to} of [
+  {name: 'a phone turned on its side', options: VIEWPORTS.phone, to: {width: 844, height: 390}},
+  {name: 'a laptop\'s window made smaller', options: VIEWPORTS.laptop, to: {width: 1000, height: 700}},
+]) {
+  test(`${name}: the screen fits again and is drawn again at its new size`, async () => {
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, options.hasTouch ? 'taps' : 'keys');
+      const {screen: before} = await drill.waitFor('the first question', openQuestion);
+      await drill.page.setViewportSize(to);
+      await eventually(() => checkLayout(drill.page, {keypad: Boolean(options.hasTouch)}));
+      const store = await drill.page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return [c.width, c.height];
+      });
+      const {screen: after} = await drill.waitFor('the screen at the new size',
+                                                  (s) => s.size[0] === store[0] && s.size[1] === store[1]);
+      assert.deepEqual(after.question(), before.question(), `the same question:\n${after.dump()}`);
+    });
+  });
+}
+
+test('without touch the keypad folds away and its button brings it back, clear of the screen', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await drill.waitFor('the first question', openQuestion);
+    const toggle = drill.page.locator('#pad-toggle');
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+    await toggle.click();
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
+    await eventually(() => checkLayout(drill.page, {keypad: true}));
+    // Its keys are the drill's keys.
+    await drill.tap('Numpad4');
+    await drill.waitFor('the typed digit', (s) => s.textIn(23, 70, 4));
+    await toggle.click();
+    await eventually(() => checkLayout(drill.page, {share: 0.70, keypad: false}));
+  });
+});
 
 test('keys typed while the page loads are kept; the browser keeps its own shortcuts', async () => {
   await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
@@ -253,42 +318,47 @@ test('the mute switch silences the beep and is remembered', async () => {
 });
 
 // The screenshot tool draws with the window's compositor and the whole font.
+// At a whole scale each of its pixels is a square of that many device pixels
+// on the page.
 const SCREENSHOT = process.env.KUKU_SCREENSHOT;
-test('the page draws the labels, the box and its wedges as the window does, pixel for pixel',
-     {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
-  let window;
-  try {
-    execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
-    window = readPng(join(dir, 'start.png'));
-  } finally {
-    rmSync(dir, {recursive: true, force: true});
-  }
-  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
-    const drill = await Drill.open(context, url, 'keys');
-    await drill.waitFor('the first question', openQuestion);
-    // Below the big glyphs (text rows 22-25) nothing depends on the question.
-    const top = 21 * 16;
-    const page = await drill.page.evaluate((y0) => {
-      const c = document.getElementById('screen');
-      const d = c.getContext('2d').getImageData(0, y0, c.width, c.height - y0).data;
-      const rows = [];
-      for (let y = 0; y < c.height - y0; ++y) {
-        const row = [];
-        for (let x = 0; x < c.width; ++x) {
-          const i = (y * c.width + x) * 4;
-          row.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-        }
-        rows.push(row);
-      }
-      return rows;
-    }, top);
-    for (let y = 0; y < page.length; ++y) {
-      const x = page[y].findIndex((p, i) => p !== window[top + y][i]);
-      assert.equal(x, -1, `first different pixel at ${x}, ${top + y}`);
+const WHOLE_SCALES = [
+  {scale: 1, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1}},
+  {scale: 2, options: {viewport: {width: 1500, height: 800}, deviceScaleFactor: 1}},
+  {scale: 3, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 3}},
+];
+for (const {scale, options} of WHOLE_SCALES) {
+  test(`at ${scale}x the page draws the labels, the box and its wedges as the window does, pixel for pixel`,
+       {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
+    let window;
+    try {
+      execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
+      window = readPng(join(dir, 'start.png'));
+    } finally {
+      rmSync(dir, {recursive: true, force: true});
     }
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, 'keys');
+      await drill.waitFor('the first question', openQuestion);
+      // Below the big glyphs (text rows 22-25) nothing depends on the question.
+      const top = 21 * 16;
+      const got = await drill.page.evaluate(({rows, y0, k}) => {
+        const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, y0 * k, c.width, c.height - y0 * k).data;
+        for (let y = 0; y < c.height - y0 * k; ++y) {
+          for (let x = 0; x < c.width; ++x) {
+            const i = (y * c.width + x) * 4;
+            const p = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+            if (p !== rows[Math.floor(y / k)][Math.floor(x / k)]) return {size: [c.width, c.height], first: [x, y0 * k + y]};
+          }
+        }
+        return {size: [c.width, c.height], first: null};
+      }, {rows: window.slice(top), y0: top, k: scale});
+      assert.deepEqual(got.size, [640 * scale, 400 * scale], 'the canvas at a whole scale');
+      assert.equal(got.first, null, `first different pixel at ${got.first}`);
+    });
   });
-});
+}
 
 test('after one visit the page opens with no network', async () => {
   await withBrowser(VIEWPORTS.phone, async ({context, url}) => {

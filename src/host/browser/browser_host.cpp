@@ -19,9 +19,12 @@ EM_ASYNC_JS(void, page_bell, (int tone_ms, int gap_ms), { await kuku_page.bell(t
 
 constexpr int NO_TIMEOUT = -1;
 
+// A canvas larger than any screen is refused rather than allocated.
+constexpr int MAX_SIDE = 16384;
+
 }  // namespace
 
-BrowserHost::BrowserHost() : rgba_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT) * 4) {}
+BrowserHost::BrowserHost() = default;
 
 std::uint64_t BrowserHost::monotonic_ns() { return system_monotonic_ns(); }
 
@@ -29,16 +32,21 @@ pc98::TimeOfDay BrowserHost::local_time() { return system_local_time(); }
 
 void BrowserHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, monotonic_ns() / 1'000'000, frame_);
-  const std::uint32_t* from = frame_.data();
-  std::uint8_t* to = rgba_.data();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT); ++i) {
-    const std::uint32_t c = from[i];
-    to[4 * i] = static_cast<std::uint8_t>(c >> 16);
-    to[4 * i + 1] = static_cast<std::uint8_t>(c >> 8);
-    to[4 * i + 2] = static_cast<std::uint8_t>(c);
-    to[4 * i + 3] = 0xFF;
-  }
-  page_present(rgba_.data(), pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT);
+  composed_ = true;
+  show();
+}
+
+void BrowserHost::resize(int width, int height) {
+  if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return;
+  width_ = width;
+  height_ = height;
+  if (composed_) show();
+}
+
+void BrowserHost::show() {
+  rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  scaler_.draw(frame_, {rgba_.data(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4, view::PixelOrder::RGBA});
+  page_present(rgba_.data(), width_, height_);
 }
 
 pc98::KeyCode BrowserHost::wait_key(const pc98::Screen& screen) {

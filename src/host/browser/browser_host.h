@@ -1,5 +1,6 @@
-// The machine in a web page: the composed screen put on the page's canvas at
-// every key wait and every bell, keys from the page (its keyboard and its
+// The machine in a web page: the composed screen drawn at the canvas's size
+// in device pixels and put on it at every key wait and every bell, and again
+// whenever the canvas changes size, keys from the page (its keyboard and its
 // touch keypad) in the machine's 16-key buffer, the bell as a WebAudio beep.
 // The browser's main thread must never block, so the two waits suspend the
 // program (ASYNCIFY) and the page resumes it on the next key or when the beep
@@ -12,6 +13,7 @@
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
 #include "view/compositor.h"
+#include "view/scaler.h"
 
 namespace host::browser {
 
@@ -31,11 +33,20 @@ class BrowserHost : public pc98::Host {
   void type_key(pc98::KeyCode k) { keys_.push(k); }
   // Composes the screen and puts it on the canvas.
   void present(const pc98::Screen& screen);
+  // The canvas's backing store is now width x height: the last picture is
+  // put on it again at that size.
+  void resize(int width, int height);
 
  private:
+  // Draws the composed frame at the canvas's size and puts it there.
+  void show();
+
   pc98::KeyBuffer keys_;
   view::PixelFrame frame_;
-  std::vector<std::uint8_t> rgba_;  // the frame as the canvas's ImageData holds it
+  bool composed_ = false;
+  int width_ = pc98::GRAPHICS_WIDTH, height_ = pc98::GRAPHICS_HEIGHT;
+  view::Scaler scaler_;
+  std::vector<std::uint8_t> rgba_;  // the picture as the canvas's ImageData holds it
 };
 
 }  // namespace host::browser

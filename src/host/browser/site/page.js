@@ -25,20 +25,88 @@ const kuku_page = (() => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
   };
 
-  // The largest whole number of device pixels per machine pixel that fits,
-  // so every pixel is the same size; a screen too small even for one keeps
-  // the picture whole at a smaller size.
+  // --- the screen's size -------------------------------------------------
+
+  // The canvas is the largest 16:10 box the page can give it, beside the pad
+  // or below it, whichever leaves it larger; its backing store is its size in
+  // device pixels, and the program draws the picture at that size itself, so
+  // the browser never stretches it.
+  const layout = document.getElementById('page');
+  const padToggle = document.getElementById('pad-toggle');
+
+  function screenBox(width, height, ratio) {
+    // Whole device pixels, a multiple of 8 wide so that 16:10 is exact.
+    const w = Math.floor(Math.min(width * ratio, height * ratio * 16 / 10) / 8) * 8;
+    return {w, h: w * 10 / 16};
+  }
+
+  function arrange(arrangement) {
+    layout.classList.toggle('beside', arrangement === 'beside');
+    layout.classList.toggle('below', arrangement === 'below');
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const w = stage.clientWidth, h = stage.clientHeight;
-    const factor = Math.floor(Math.min(w * ratio / canvas.width, h * ratio / canvas.height));
-    const scale = factor >= 1 ? factor / ratio : Math.min(w / canvas.width, h / canvas.height);
-    canvas.style.width = `${canvas.width * scale}px`;
-    canvas.style.height = `${canvas.height * scale}px`;
+    let best = null;
+    for (const arrangement of ['beside', 'below']) {
+      arrange(arrangement);
+      const box = screenBox(stage.clientWidth, stage.clientHeight, ratio);
+      if (!best || box.w > best.w) best = {arrangement, ...box};
+    }
+    arrange(best.arrangement);
+    canvas.style.width = `${best.w / ratio}px`;
+    canvas.style.height = `${best.h / ratio}px`;
   }
-  new ResizeObserver(fit).observe(stage);
-  window.addEventListener('resize', fit);
-  fit();
+
+  // The box is a whole number of device pixels, to layout's rounding.
+  function resizeBackingStore({width: cssWidth, height: cssHeight}) {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(cssWidth * ratio), height = Math.round(cssHeight * ratio);
+    if (width === canvas.width && height === canvas.height) return;
+    canvas.width = width;
+    canvas.height = height;
+    tellSize();
+  }
+
+  // The program presents its last picture again at once at the new size.
+  function tellSize() {
+    if (!running || canvas.width === 0 || canvas.height === 0) return;
+    Module.ccall('kuku_canvas_size', null, ['number', 'number'], [canvas.width, canvas.height]);
+  }
+
+  // With touch the keypad is always there; without, it folds away behind
+  // its button.
+  const touch = window.matchMedia('(any-pointer: coarse)');
+  function showPad(open) {
+    layout.classList.toggle('folded', !open);
+    padToggle.setAttribute('aria-expanded', String(open));
+    fit();
+  }
+  function followTouch() {
+    padToggle.hidden = touch.matches;
+    showPad(touch.matches);
+  }
+  touch.addEventListener('change', followTouch);
+  padToggle.addEventListener('click', () => showPad(layout.classList.contains('folded')));
+  followTouch();
+
+  // The page's box changes with the viewport, the pad's with what it shows
+  // (start again, the mute switch's words): either fits the screen again.
+  new ResizeObserver(fit).observe(layout);
+  new MutationObserver(fit).observe(document.getElementById('pad'),
+                                    {attributes: true, attributeFilter: ['hidden'], subtree: true, childList: true});
+  new ResizeObserver(([entry]) => resizeBackingStore(entry.contentRect)).observe(canvas);
+  // Moved to a screen with other device pixels, the same CSS box needs
+  // another backing store.
+  function followRatio() {
+    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+      .addEventListener('change', () => {
+        fit();
+        resizeBackingStore(canvas.getBoundingClientRect());
+        followRatio();
+      }, {once: true});
+  }
+  followRatio();
 
   // --- keys ----------------------------------------------------------------
 
@@ -150,6 +218,7 @@ const kuku_page = (() => {
 
   page.ready = () => {
     running = true;
+    tellSize();
     for (const k of early.splice(0)) send(...k);
   };
 
