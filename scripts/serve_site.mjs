@@ -18,10 +18,11 @@ const TYPES = {
 };
 
 // Starts serving; resolves with the server and its address once it listens.
-// Port 0 takes any free port.
-export function serveSite(siteDir, host, port) {
+// Port 0 takes any free port. Each request's path goes into log, when given.
+export function serveSite(siteDir, host, port, log = null) {
   const root = resolve(siteDir);
   const server = createServer(async (req, res) => {
+    log?.push(req.url);
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, {Allow: 'GET, HEAD'}).end();
       return;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/page_words.h"
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
@@ -30,7 +31,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
 }
 
 int main() {
-  static host::browser::BrowserHost host;
+  static host::browser::BrowserHost host(app::big_glyph_words);
   page_host = &host;
   page_ready();
   for (;;) {

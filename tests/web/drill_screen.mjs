@@ -51,16 +51,21 @@ function readGlyphs() {
 }
 export const GLYPHS = readGlyphs();
 
-// Runs in the page before its scripts: records each frame's cells, and counts
-// the beeps that start.
+// Runs in the page before its scripts: records each frame's cells, counts
+// the beeps that start, and keeps what the screen reader is told and any
+// breach of the page's policy. Where an engine's driver runs it only once the
+// page has loaded, the picture already drawn is the first frame.
 export function recorder() {
-  const record = {frames: [], beeps: 0};
+  const record = {frames: [], beeps: 0, said: [], violations: []};
   window.__kuku = record;
   const names = {0x0000ff: '.', 0x00ff00: 'G', 0x00ffff: 'C', 0xff0000: 'R', 0xff00ff: 'M', 0xffff00: 'Y', 0xffffff: 'W'};
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    const {width, height, data} = this.getImageData(0, 0, this.canvas.width, this.canvas.height);
+    keep(this);
+  };
+  function keep(context) {
+    const {width, height, data} = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
     let cells = '';
     let black = 0;
     for (let row = 0; row < height / 16; ++row) {
@@ -80,7 +85,19 @@ export function recorder() {
       }
     }
     record.frames.push({cells, blank: black === cells.length, t: performance.now()});
-  };
+  }
+  document.addEventListener('securitypolicyviolation', (e) => record.violations.push(e.violatedDirective));
+  function listen() {
+    const said = document.getElementById('said');
+    new MutationObserver(() => record.said.push(said.textContent)).observe(said, {childList: true, characterData: true});
+  }
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', listen);
+  } else {
+    listen();
+    record.said.push(document.getElementById('said').textContent);
+    keep(document.getElementById('screen').getContext('2d'));
+  }
   const Base = window.AudioContext;
   if (Base) {
     window.AudioContext = class extends Base {

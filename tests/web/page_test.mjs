@@ -31,6 +31,23 @@ class Drill {
   }
 
   frameCount() { return this.page.evaluate(() => window.__kuku.frames.length); }
+
+  // Waits until the screen reader is told words holding these, after what it
+  // was told before.
+  async heard(words) {
+    const deadline = Date.now() + WAIT_MS;
+    this.said ??= 0;
+    for (;;) {
+      const said = await this.page.evaluate((from) => window.__kuku.said.slice(from), this.said);
+      const at = said.findIndex((w) => w.includes(words));
+      if (at >= 0) {
+        this.said += at + 1;
+        return;
+      }
+      if (Date.now() > deadline) throw new Error(`the screen reader never heard ${words}, only ${JSON.stringify(said)}`);
+      await this.page.waitForTimeout(10);
+    }
+  }
   beeps() { return this.page.evaluate(() => window.__kuku.beeps); }
 
   // Waits for a frame after the ones seen so far that satisfies test(screen);
@@ -89,27 +106,55 @@ const wrongAnswer = (q) => (q.left * q.right === 0 ? 1 : q.left * q.right - 1);
 
 const openQuestion = (s) => { const q = s.question(); return q && q.open && q.colour === 'Y' && s.labelsShown(); };
 
+// What the screen reader is told: the question, the typed digits in the
+// answer field's full width.
+const asked = (q) => `${q.left} × ${q.right} は？`;
+const fullWidth = (value) => [...String(value)].map((d) => String.fromCharCode(0xff10 + Number(d))).join('');
+
+// A first answer that is wrong: its two beeps, though the audio was not yet
+// running when the first of them was asked for; then the retry, right.
+async function firstAnswerWrong(drill, digits) {
+  let {screen} = await drill.waitFor('the first question', openQuestion);
+  const q = screen.question();
+  await drill.heard(asked(q));
+  const wrong = wrongAnswer(q);
+  await drill.answer(wrong, digits);
+  await checkWrongAnswer(drill, wrong);
+  await drill.heard('まちがい数：1');
+  assert.equal(await drill.beeps(), 2, 'two beeps for the first answer, wrong');
+  await drill.answer(q.left * q.right, digits);
+  ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
+  await drill.press('KeyA');
+}
+
 // A whole drill: a right answer, a wrong one with its flash and two beeps,
 // the retry on the keypad, F1 then N, F1 then Y, the score, the final key,
-// the blank screen; then start again in place.
-async function playSession(drill, digits) {
+// the blank screen; then start again in place. What the screen reader hears
+// on the way. counted: the right and wrong answers before it.
+async function playSession(drill, digits, counted = {right: 0, wrong: 0}) {
+  const score = Math.floor(100 * (counted.right + 2) / (counted.right + counted.wrong + 3));
   let {screen} = await drill.waitFor('the first question', openQuestion);
   let q = screen.question();
+  await drill.heard(asked(q));
 
   await drill.answer(q.left * q.right, digits);
+  await drill.heard(fullWidth(q.left * q.right));
   ({screen} = await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y'));
+  await drill.heard(`せいかい数：${counted.right + 1}`);
   assert.equal(screen.answer().value, q.left * q.right);
   const previous = q;
   await drill.press(drill.input === 'keys' ? 'Space' : 'Numpad5');
   ({screen} = await drill.waitFor('the next question', openQuestion));
   q = screen.question();
   assert.notDeepEqual([q.left, q.right], [previous.left, previous.right], 'a new pair after a right answer');
+  await drill.heard(asked(q));
 
   const beepsBefore = await drill.beeps();
   const wrong = wrongAnswer(q);
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
   assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
+  await drill.heard(`まちがい数：${counted.wrong + 1}`);
 
   await drill.answer(q.left * q.right, keypad(drill));
   ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
@@ -125,9 +170,11 @@ async function playSession(drill, digits) {
 
   await drill.press('F1');
   await drill.waitFor('the quit prompt again', (s) => s.asksToQuit());
+  await drill.heard('終了してようですか（Ｙ／Ｎ）');
   await drill.press('KeyY');
   ({screen} = await drill.waitFor('the score', (s) => s.score() !== null));
-  assert.equal(screen.score(), 66, 'two right answers of three');
+  assert.equal(screen.score(), score, 'the share of right answers');
+  await drill.heard(`${score}点`);
 
   assert.equal(await drill.page.locator('#again').isVisible(), false);
   await drill.press(drill.input === 'keys' ? 'KeyQ' : 'Numpad1');

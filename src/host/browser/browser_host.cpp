@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "host/system_clock.h"
 
 namespace host::browser {
@@ -14,6 +16,7 @@ namespace {
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
   kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
+EM_JS(void, page_say, (const char* sjis, int length), { kuku_page.say(HEAPU8.slice(sjis, sjis + length)); });
 EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), { await kuku_page.waitKey(timeout_ms); });
 EM_ASYNC_JS(void, page_bell, (int tone_ms, int gap_ms), { await kuku_page.bell(tone_ms, gap_ms); });
 
@@ -21,7 +24,8 @@ constexpr int NO_TIMEOUT = -1;
 
 }  // namespace
 
-BrowserHost::BrowserHost() : rgba_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT) * 4) {}
+BrowserHost::BrowserHost(GlyphWords glyph_words)
+    : narrator_(glyph_words), rgba_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT) * 4) {}
 
 std::uint64_t BrowserHost::monotonic_ns() { return system_monotonic_ns(); }
 
@@ -39,6 +43,8 @@ void BrowserHost::present(const pc98::Screen& screen) {
     to[4 * i + 3] = 0xFF;
   }
   page_present(rgba_.data(), pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT);
+  const std::string words = narrator_.news(screen);
+  if (!words.empty()) page_say(words.data(), static_cast<int>(words.size()));
 }
 
 pc98::KeyCode BrowserHost::wait_key(const pc98::Screen& screen) {

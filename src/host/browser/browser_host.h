@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/browser/narration.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
 #include "view/compositor.h"
@@ -17,7 +18,8 @@ namespace host::browser {
 
 class BrowserHost : public pc98::Host {
  public:
-  BrowserHost();
+  // glyph_words tells what the big glyphs say, for the screen reader.
+  explicit BrowserHost(GlyphWords glyph_words);
 
   pc98::KeyCode wait_key(const pc98::Screen& screen) override;
   void bell(const pc98::Screen& screen) override;
@@ -29,11 +31,13 @@ class BrowserHost : public pc98::Host {
 
   // A key from the page; lost when the buffer is full, as on the machine.
   void type_key(pc98::KeyCode k) { keys_.push(k); }
-  // Composes the screen and puts it on the canvas.
+  // Composes the screen and puts it on the canvas; tells the screen reader
+  // what is new on it.
   void present(const pc98::Screen& screen);
 
  private:
   pc98::KeyBuffer keys_;
+  Narrator narrator_;
   view::PixelFrame frame_;
   std::vector<std::uint8_t> rgba_;  // the frame as the canvas's ImageData holds it
 };
