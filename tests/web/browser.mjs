@@ -26,7 +26,7 @@ export function chromiumPath() {
 }
 
 // The network here is closed: nothing that would reach for it.
-const QUIET = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+export const QUIET = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                '--disable-quic'];
 
 export const VIEWPORTS = {

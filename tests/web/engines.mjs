@@ -1,18 +1,20 @@
-// The page's other engines, beside chromium: Debian's Firefox ESR driven by
-// puppeteer-core over WebDriver BiDi, and WebKitGTK (Debian's MiniBrowser)
-// through its W3C WebDriver, WebKitWebDriver, on a headless X server. Each is
+// The page in three engines at a laptop's size: Debian's chromium through
+// playwright-core, Debian's Firefox ESR driven by puppeteer-core over
+// WebDriver BiDi, and WebKitGTK (Debian's MiniBrowser) through its W3C
+// WebDriver, WebKitWebDriver, on a headless X server. The other two are
 // handed to the tests as the few calls of a playwright page they use:
 // evaluate, keyboard.press, locator(...).click/isVisible/waitFor,
-// waitForTimeout, reload.
+// waitForTimeout, reload. Each page records its frames (drill_screen.mjs).
 import {spawn} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {chromium as playwright} from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 
 import {serveSite} from '../../scripts/serve_site.mjs';
-import {SITE} from './browser.mjs';
+import {chromiumPath, QUIET, SITE, VIEWPORTS} from './browser.mjs';
 import {recorder} from './drill_screen.mjs';
 
 const WAIT_MS = 15000;
@@ -47,6 +49,29 @@ function pageOf({evaluate, press, click, reload}) {
   };
 }
 
+// --- chromium ------------------------------------------------------------------
+
+async function chromium(url) {
+  const profile = mkdtempSync(join(tmpdir(), 'kuku-chromium-'));
+  const close = async () => {
+    if (context) await context.close();
+    rmSync(profile, {recursive: true, force: true});
+  };
+  let context;
+  try {
+    context = await playwright.launchPersistentContext(profile, {
+      executablePath: chromiumPath(), headless: true, args: QUIET, ...VIEWPORTS.laptop});
+    await context.addInitScript(recorder);
+    const page = context.pages()[0] || await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    await page.goto(url);
+    return {page, close};
+  } catch (e) {
+    await close();
+    throw e;
+  }
+}
+
 // --- Firefox ------------------------------------------------------------------
 
 async function firefox(url) {
@@ -71,7 +96,8 @@ async function firefox(url) {
     return {
       page: pageOf({
         evaluate: (f, arg) => page.evaluate(f, arg),
-        press: (code) => page.keyboard.press(code),
+        // Its keyboard over BiDi knows Space only by its character.
+        press: (code) => page.keyboard.press(code === 'Space' ? ' ' : code),
         click: (selector) => page.click(selector),
         reload: () => page.reload(),
       }),
@@ -203,19 +229,26 @@ async function webkit(url) {
   }
 }
 
-export const ENGINES = {firefox, webkit};
+export const ENGINES = {chromium, firefox, webkit};
 
-// Runs f({page, url, requests}) with the site served on loopback in a fresh
-// browser of the engine named, and cleans up whatever happens.
-export async function withEngine(name, f) {
+// The built site on loopback, by the project's own server.
+export async function projectServer() {
   const requests = [];
   const {server, url} = await serveSite(SITE, '127.0.0.1', 0, requests);
+  return {url, requests, close: () => new Promise((r) => server.close(r))};
+}
+
+// Runs f({page, url, requests}) in a fresh browser of the engine named, at
+// the address of the server that serve() starts (requests: the paths it was
+// asked for), and cleans up whatever happens.
+export async function withEngine(name, f, serve = projectServer) {
+  const server = await serve();
   let browser;
   try {
-    browser = await ENGINES[name](url);
-    return await f({page: browser.page, url, requests});
+    browser = await ENGINES[name](server.url);
+    return await f({page: browser.page, url: server.url, requests: server.requests});
   } finally {
     if (browser) await browser.close();
-    await new Promise((r) => server.close(r));
+    await server.close();
   }
 }
