@@ -31,7 +31,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
 }
 
 int main() {
-  static host::browser::BrowserHost host(app::big_glyph_words);
+  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields());
   page_host = &host;
   page_ready();
   for (;;) {

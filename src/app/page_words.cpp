@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "drill/drill.h"
 #include "drill/score.h"
 #include "glyph/font.h"
 #include "glyph/painter.h"
@@ -33,6 +34,15 @@ std::optional<int> digit_at(const pc98::Screen& screen, int column) {
   return std::nullopt;
 }
 
+// The drill's numbers (0-100) in digits.
+std::string digits(int n) {
+  std::string out;
+  if (n >= 100) out += static_cast<char>('0' + n / 100);
+  if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
+  out += static_cast<char>('0' + n % 10);
+  return out;
+}
+
 // A place of the score, where a blank stands for a leading zero.
 std::optional<int> score_place(const pc98::Screen& screen, int column) {
   return shows(screen, glyph::glyph_blank, column) ? 0 : digit_at(screen, column);
@@ -46,7 +56,7 @@ std::string big_glyph_words(const pc98::Screen& screen) {
     const auto tens = score_place(screen, drill::SCORE_TENS_COLUMN);
     const auto ones = digit_at(screen, drill::SCORE_ONES_COLUMN);
     if (!hundreds || !tens || !ones) return {};
-    return std::to_string(*hundreds * 100 + *tens * 10 + *ones) + std::string(POINTS);
+    return digits(*hundreds * 100 + *tens * 10 + *ones) + std::string(POINTS);
   }
   const auto left = digit_at(screen, glyph::LEFT_OPERAND_COLUMN);
   const auto right = digit_at(screen, glyph::RIGHT_OPERAND_COLUMN);
@@ -55,7 +65,9 @@ std::string big_glyph_words(const pc98::Screen& screen) {
                     shows(screen, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN) &&
                     shows(screen, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN);
   if (!left || !right || !open) return {};
-  return std::to_string(*left) + std::string(TIMES_ASKED) + std::to_string(*right) + std::string(ASKED);
+  return digits(*left) + std::string(TIMES_ASKED) + digits(*right) + std::string(ASKED);
 }
+
+std::vector<host::browser::TextField> page_fields() { return {{drill::ANSWER_FIELD_COLUMN, drill::ANSWER_FIELD_ROW}}; }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <utility>
 
 #include "host/system_clock.h"
 
@@ -24,8 +25,8 @@ constexpr int NO_TIMEOUT = -1;
 
 }  // namespace
 
-BrowserHost::BrowserHost(GlyphWords glyph_words)
-    : narrator_(glyph_words), rgba_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT) * 4) {}
+BrowserHost::BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields)
+    : narrator_(glyph_words, std::move(fields)), rgba_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT) * 4) {}
 
 std::uint64_t BrowserHost::monotonic_ns() { return system_monotonic_ns(); }
 

@@ -18,8 +18,9 @@ namespace host::browser {
 
 class BrowserHost : public pc98::Host {
  public:
-  // glyph_words tells what the big glyphs say, for the screen reader.
-  explicit BrowserHost(GlyphWords glyph_words);
+  // For the screen reader: glyph_words tells what the big glyphs say, fields
+  // where the program's fields start.
+  BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields);
 
   pc98::KeyCode wait_key(const pc98::Screen& screen) override;
   void bell(const pc98::Screen& screen) override;

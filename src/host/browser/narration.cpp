@@ -16,13 +16,19 @@ bool is_blank(const pc98::TextCell& cell) {
 
 }  // namespace
 
-std::vector<Narrator::Phrase> Narrator::phrases(const pc98::Screen& screen) {
+bool Narrator::starts_field(int column, int row) const {
+  return std::any_of(fields_.begin(), fields_.end(),
+                     [&](const TextField& f) { return f.column == column + 1 && f.row == row + 1; });
+}
+
+std::vector<Narrator::Phrase> Narrator::phrases(const pc98::Screen& screen) const {
   std::vector<Phrase> found;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     int blanks = PHRASE_GAP;
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       const pc98::TextCell& cell = screen.cell(column, row);
       if (cell.part == pc98::CellPart::Trail) continue;
+      if (starts_field(column, row)) blanks = PHRASE_GAP;
       if (is_blank(cell)) {
         ++blanks;
         continue;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc98/screen.h"
@@ -15,9 +16,18 @@ namespace host::browser {
 // The big glyphs' words on a screen in Shift-JIS, "" when they say nothing.
 using GlyphWords = std::string (*)(const pc98::Screen&);
 
+// Where a field of the program's starts, which is words of its own even right
+// beside other text: column and row counted from 1, as the program places
+// text.
+struct TextField {
+  int column;
+  int row;
+};
+
 class Narrator {
  public:
-  explicit Narrator(GlyphWords glyph_words) : glyph_words_(glyph_words) {}
+  Narrator(GlyphWords glyph_words, std::vector<TextField> fields)
+      : glyph_words_(glyph_words), fields_(std::move(fields)) {}
 
   // The words that are new on this screen, "" when nothing new shows.
   std::string news(const pc98::Screen& screen);
@@ -30,9 +40,11 @@ class Narrator {
     std::string text;
     friend bool operator==(const Phrase&, const Phrase&) = default;
   };
-  static std::vector<Phrase> phrases(const pc98::Screen& screen);
+  std::vector<Phrase> phrases(const pc98::Screen& screen) const;
+  bool starts_field(int column, int row) const;
 
   GlyphWords glyph_words_;
+  std::vector<TextField> fields_;
   std::string glyphs_said_;
   std::vector<Phrase> shown_;
 };

@@ -4,14 +4,11 @@
 // its kuku_key, which fills the machine's 16-key buffer.
 'use strict';
 
-// The program's wasm is fetched from here, at once, rather than preloaded:
-// not every engine hands a preload to the fetch that wants it, and some
-// fetched it twice. It compiles as it arrives where the host sends it as
-// wasm.
+// The program's wasm, whose fetch the page started (kuku_wasm), compiles as
+// it arrives where the host sends it as wasm.
 var Module = (() => {
-  const wasm = fetch('kuku.wasm', {credentials: 'same-origin'});
   async function compile(imports) {
-    const response = await wasm;
+    const response = await kuku_wasm;
     try {
       return await WebAssembly.instantiateStreaming(response.clone(), imports);
     } catch {
@@ -45,6 +42,7 @@ const kuku_page = (() => {
 
   page.present = (pixels, width, height) => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    prepareAudio();
   };
 
   // The largest whole number of device pixels per machine pixel that fits,
@@ -147,14 +145,25 @@ const kuku_page = (() => {
   });
 
   // Browsers let a page sound only after a key or a tap, and Safari only from
-  // within that key's or tap's own handler: the audio is made there, after the
-  // page's own handlers, so the key's frame is drawn first (the program runs
-  // in the microtasks between them).
-  function startAudio() {
+  // within that key's or tap's own handler: the audio is resumed there, after
+  // the page's own handlers, so the key's frame is drawn first (the program
+  // runs in the microtasks between them). Making it takes tens of
+  // milliseconds the first time, so it is made, silent, once the first frame
+  // has been painted, or by the key that comes before.
+  function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {
       try { audio = new Context(); } catch { audio = null; }
     }
+  }
+  let audioPrepared = false;
+  function prepareAudio() {
+    if (audioPrepared) return;
+    audioPrepared = true;
+    requestAnimationFrame(() => setTimeout(makeAudio, 0));
+  }
+  function startAudio() {
+    makeAudio();
     if (audio && audio.state !== 'running') audio.resume().catch(() => {});
   }
   for (const gesture of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
