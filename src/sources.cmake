@@ -17,3 +17,4 @@ set(KUKU_CORE_SOURCES
 )
 set(KUKU_COMPOSITOR_SOURCES view/compositor.cpp view/scaler.cpp)
 set(KUKU_BROWSER_KEYS_SOURCES host/browser/keys.cpp)
+set(KUKU_BROWSER_NARRATION_SOURCES host/browser/narration.cpp)

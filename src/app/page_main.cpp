@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/page_words.h"
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
@@ -35,7 +36,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
 }
 
 int main() {
-  static host::browser::BrowserHost host;
+  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields());
   page_host = &host;
   page_ready();
   for (;;) {

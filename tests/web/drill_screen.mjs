@@ -51,14 +51,17 @@ function readGlyphs() {
 }
 export const GLYPHS = readGlyphs();
 
-// Runs in the page before its scripts: records each frame's cells, and counts
-// the beeps that start. The canvas holds the picture at any size: each
-// machine pixel is read at an output pixel wholly inside it where there is
-// one; pixels mixed from several machine pixels match no colour of the
-// machine's and count for nothing. At a scale that is not whole the ground's
-// dither is drawn as the even colour it stands for.
+// Runs in the page before its scripts: records each frame's cells, counts
+// the beeps that start, and keeps what the screen reader is told and any
+// breach of the page's policy. Where an engine's driver runs it only once the
+// page has loaded, the picture already drawn is the first frame. The canvas
+// holds the picture at any size: each machine pixel is read at an output
+// pixel wholly inside it where there is one; pixels mixed from several
+// machine pixels match no colour of the machine's and count for nothing. At a
+// scale that is not whole the ground's dither is drawn as the even colour it
+// stands for.
 export function recorder() {
-  const record = {frames: [], beeps: 0};
+  const record = {frames: [], beeps: 0, said: [], violations: []};
   window.__kuku = record;
   const names = {0x0000ff: '.', 0x00ff00: 'G', 0x00ffff: 'C', 0xff0000: 'R', 0xff00ff: 'M', 0xffff00: 'Y', 0xffffff: 'W'};
   const EVEN_GROUND = 0x0000bc;
@@ -70,7 +73,10 @@ export function recorder() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    const {width, height, data} = this.getImageData(0, 0, this.canvas.width, this.canvas.height);
+    keep(this);
+  };
+  function keep(context) {
+    const {width, height, data} = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
     const xs = samples(WIDTH, width), ys = samples(HEIGHT, height);
     let cells = '';
     let black = 0;
@@ -104,7 +110,19 @@ export function recorder() {
       }
     }
     record.frames.push({cells, blank: black === cells.length, t: performance.now(), width, height});
-  };
+  }
+  document.addEventListener('securitypolicyviolation', (e) => record.violations.push(e.violatedDirective));
+  function listen() {
+    const said = document.getElementById('said');
+    new MutationObserver(() => record.said.push(said.textContent)).observe(said, {childList: true, characterData: true});
+  }
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', listen);
+  } else {
+    listen();
+    record.said.push(document.getElementById('said').textContent);
+    keep(document.getElementById('screen').getContext('2d'));
+  }
   const Base = window.AudioContext;
   if (Base) {
     window.AudioContext = class extends Base {

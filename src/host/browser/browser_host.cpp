@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+#include <utility>
+
 #include "host/system_clock.h"
 
 namespace host::browser {
@@ -14,6 +17,7 @@ namespace {
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
   kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
+EM_JS(void, page_say, (const char* sjis, int length), { kuku_page.say(HEAPU8.slice(sjis, sjis + length)); });
 EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), { await kuku_page.waitKey(timeout_ms); });
 EM_ASYNC_JS(void, page_bell, (int tone_ms, int gap_ms), { await kuku_page.bell(tone_ms, gap_ms); });
 
@@ -24,7 +28,8 @@ constexpr int MAX_SIDE = 16384;
 
 }  // namespace
 
-BrowserHost::BrowserHost() = default;
+BrowserHost::BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields)
+    : narrator_(glyph_words, std::move(fields)) {}
 
 std::uint64_t BrowserHost::monotonic_ns() { return system_monotonic_ns(); }
 
@@ -34,6 +39,8 @@ void BrowserHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, monotonic_ns() / 1'000'000, frame_);
   composed_ = true;
   show();
+  const std::string words = narrator_.news(screen);
+  if (!words.empty()) page_say(words.data(), static_cast<int>(words.size()));
 }
 
 void BrowserHost::resize(int width, int height) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/browser/narration.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
 #include "view/compositor.h"
@@ -19,7 +20,9 @@ namespace host::browser {
 
 class BrowserHost : public pc98::Host {
  public:
-  BrowserHost();
+  // For the screen reader: glyph_words tells what the big glyphs say, fields
+  // where the program's fields start.
+  BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields);
 
   pc98::KeyCode wait_key(const pc98::Screen& screen) override;
   void bell(const pc98::Screen& screen) override;
@@ -31,7 +34,8 @@ class BrowserHost : public pc98::Host {
 
   // A key from the page; lost when the buffer is full, as on the machine.
   void type_key(pc98::KeyCode k) { keys_.push(k); }
-  // Composes the screen and puts it on the canvas.
+  // Composes the screen and puts it on the canvas; tells the screen reader
+  // what is new on it.
   void present(const pc98::Screen& screen);
   // The canvas's backing store is now width x height: the last picture is
   // put on it again at that size.
@@ -42,6 +46,7 @@ class BrowserHost : public pc98::Host {
   void show();
 
   pc98::KeyBuffer keys_;
+  Narrator narrator_;
   view::PixelFrame frame_;
   bool composed_ = false;
   int width_ = pc98::GRAPHICS_WIDTH, height_ = pc98::GRAPHICS_HEIGHT;

@@ -4,6 +4,25 @@
 // its kuku_key, which fills the machine's 16-key buffer.
 'use strict';
 
+// The program's wasm, whose fetch the page started (kuku_wasm), compiles as
+// it arrives where the host sends it as wasm.
+var Module = (() => {
+  async function compile(imports) {
+    const response = await kuku_wasm;
+    try {
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+    } catch {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+  }
+  return {
+    instantiateWasm(imports, receive) {
+      compile(imports).then((result) => receive(result.instance, result.module));
+      return {};
+    },
+  };
+})();
+
 const kuku_page = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -23,6 +42,7 @@ const kuku_page = (() => {
 
   page.present = (pixels, width, height) => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    prepareAudio();
   };
 
   // --- the screen's size -------------------------------------------------
@@ -136,11 +156,20 @@ const kuku_page = (() => {
     return !(e.ctrlKey || e.altKey || e.metaKey) && e.code !== 'Tab' && !/^F([2-9]|1[0-2])$/.test(e.code);
   }
 
+  // Tab moves the focus among the buttons, quietly; Space and Enter press the
+  // button that has it, as the browser does by itself. A button that a click
+  // left focused, with no ring, keeps no keys from the drill.
+  function isButtonKey(e) {
+    if (e.code === 'Tab') return true;
+    const focused = document.activeElement;
+    return focused instanceof HTMLButtonElement && focused.closest('#pad') !== null &&
+           focused.matches(':focus-visible') && ['Space', 'Enter', 'NumpadEnter'].includes(e.code);
+  }
+
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing) return;
+    if (e.isComposing || isButtonKey(e)) return;
     if (isDrillKey(e)) e.preventDefault();
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
-    startAudio();
   });
 
   // The touch keypad: each button sends the key its data-key names, as soon
@@ -150,12 +179,12 @@ const kuku_page = (() => {
       e.preventDefault();
       button.classList.add('down');
       send(button.dataset.key, '', false, false, false);
-      startAudio();
     });
     for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
-      button.addEventListener(end, () => { button.classList.remove('down'); startAudio(); });
+      button.addEventListener(end, () => { button.classList.remove('down'); });
     }
-    // A click with no pointer behind it: a screen reader or a switch.
+    // A click with no pointer behind it: the keyboard, a screen reader or a
+    // switch.
     button.addEventListener('click', (e) => {
       if (e.detail === 0) send(button.dataset.key, '', false, false, false);
     });
@@ -183,24 +212,53 @@ const kuku_page = (() => {
     showMute();
   });
 
-  // Browsers let a page sound only after a key or a tap: the audio starts on
-  // the first one, and until then the bell waits its time in silence.
-  function startAudio() {
-    // Once the page has been touched it may sound; making the audio's
-    // context takes tens of milliseconds the first time, so it waits until
-    // the key has been shown.
-    setTimeout(startAudioNow, 0);
-  }
-  function startAudioNow() {
+  // Browsers let a page sound only after a key or a tap, and Safari only from
+  // within that key's or tap's own handler: the audio is resumed there, after
+  // the page's own handlers, so the key's frame is drawn first (the program
+  // runs in the microtasks between them). Making it takes tens of
+  // milliseconds the first time, so it is made, silent, once the first frame
+  // has been painted, or by the key that comes before.
+  function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {
       try { audio = new Context(); } catch { audio = null; }
     }
-    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+  let audioPrepared = false;
+  function prepareAudio() {
+    if (audioPrepared) return;
+    audioPrepared = true;
+    requestAnimationFrame(() => setTimeout(makeAudio, 0));
+  }
+  function startAudio() {
+    makeAudio();
+    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+  }
+  for (const gesture of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
+    window.addEventListener(gesture, startAudio);
   }
 
-  page.bell = (toneMs, gapMs) => {
-    if (!muted && audio && audio.state === 'running') {
+  // Resolves true once the audio runs. A bell rung by the very key that makes
+  // the audio comes before it is made; an engine may take a while to start it.
+  const AUDIO_START_MS = 3000;
+  async function audioRunning() {
+    if (!audio) await new Promise((resolve) => setTimeout(resolve, 0));
+    if (!audio) return false;
+    if (audio.state === 'running') return true;
+    return new Promise((resolve) => {
+      const started = () => {
+        if (audio.state !== 'running') return;
+        audio.removeEventListener('statechange', started);
+        resolve(true);
+      };
+      audio.addEventListener('statechange', started);
+      setTimeout(() => { audio.removeEventListener('statechange', started); resolve(audio.state === 'running'); },
+                 AUDIO_START_MS);
+    });
+  }
+
+  page.bell = async (toneMs, gapMs) => {
+    if (!muted && await audioRunning()) {
       const tone = audio.createOscillator();
       const level = audio.createGain();
       tone.type = 'square';
@@ -211,8 +269,16 @@ const kuku_page = (() => {
       tone.start(at);
       tone.stop(at + toneMs / 1000);
     }
-    return new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
+    await new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
   };
+
+  // --- the screen reader ---------------------------------------------------
+
+  // The program tells what is new on the screen in Shift-JIS, as the machine
+  // holds it.
+  const said = document.getElementById('said');
+  const sjis = new TextDecoder('shift_jis');
+  page.say = (bytes) => { said.textContent = sjis.decode(bytes); };
 
   // --- the program's life ----------------------------------------------------
 
@@ -220,6 +286,7 @@ const kuku_page = (() => {
     running = true;
     tellSize();
     for (const k of early.splice(0)) send(...k);
+    keepFiles();
   };
 
   page.waitStartAgain = () => new Promise((resolve) => {
@@ -234,7 +301,10 @@ const kuku_page = (() => {
     s();
   });
 
-  if ('serviceWorker' in navigator) {
+  // The service worker comes once the program runs, so that its first
+  // filling finds every file in the browser's cache, fetched once.
+  function keepFiles() {
+    if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it, online */ });
   }
   return page;
