@@ -464,7 +464,7 @@ for (const engine of ['chromium', 'firefox', 'webkit']) {
     await withEngine(engine, async ({page, requests}) => {
       const drill = new Drill(page, 'keys');
       await firstAnswerWrong(drill, mainRow(drill));
-      await playSession(drill, mainRow(drill), {right: 1, wrong: 1});
+      await playSession(drill, mainRow(drill), {counted: {right: 1, wrong: 1}});
       await startAgain(drill, 'key');
       await page.evaluate(filesKept);
       checkFirstVisit(engine, requests);
