@@ -80,9 +80,12 @@ class Drill {
       await this.page.tap(`#keys button[data-key="${code}"]`);
     }
   }
+  // Without touch the keypad is folded away until its button is clicked.
   async tap(code) {
     const button = this.page.locator(`#keys button[data-key="${code}"]`);
-    if (this.input === 'keys') await button.click(); else await button.tap();
+    if (this.input === 'taps') return button.tap();
+    if (!(await this.page.locator('#keys').isVisible())) await this.page.locator('#pad-toggle').click();
+    await button.click();
   }
   async answer(value, typed) {
     for (const d of String(value)) await typed(d);
@@ -312,9 +315,13 @@ test('without touch the keypad folds away and its button brings it back, clear o
     await toggle.click();
     assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
     await eventually(() => checkLayout(drill.page, {keypad: true}));
-    // Its keys are the drill's keys.
+    // Its keys are the drill's keys, and so are the keyboard's after the
+    // click: Enter answers, the keypad stays.
     await drill.tap('Numpad4');
     await drill.waitFor('the typed digit', (s) => s.textIn(23, 70, 4));
+    await drill.page.keyboard.press('Enter');
+    await drill.waitFor('the answer judged', (s) => s.answer()?.value === 4);
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
     await toggle.click();
     await eventually(() => checkLayout(drill.page, {share: 0.70, keypad: false}));
   });
@@ -505,14 +512,23 @@ for (const name of ['phone', 'laptop']) {
   test(`axe-core finds nothing serious at the question, the prompt and the score at a ${name} viewport`, async () => {
     await withBrowser(VIEWPORTS[name], async ({context, url}) => {
       const drill = await Drill.open(context, url, name === 'phone' ? 'taps' : 'keys');
+      // Without touch, with the keypad folded and unfolded.
+      const check = async (at) => {
+        assert.deepEqual(await accessibilityFaults(drill.page), [], at);
+        if (name === 'phone') return;
+        const toggle = drill.page.locator('#pad-toggle');
+        await toggle.click();
+        assert.deepEqual(await accessibilityFaults(drill.page), [], `${at}, the keypad unfolded`);
+        await toggle.click();
+      };
       await drill.waitFor('the first question', openQuestion);
-      assert.deepEqual(await accessibilityFaults(drill.page), [], 'at the question');
+      await check('at the question');
       await drill.press('F1');
       await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
-      assert.deepEqual(await accessibilityFaults(drill.page), [], 'at the prompt');
+      await check('at the prompt');
       await drill.press('KeyY');
       await drill.waitFor('the score', (s) => s.score() !== null);
-      assert.deepEqual(await accessibilityFaults(drill.page), [], 'at the score');
+      await check('at the score');
     });
   });
 }
@@ -526,6 +542,16 @@ test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter
       const e = document.activeElement;
       return {name: e.dataset?.key || e.id, ring: getComputedStyle(e).outlineStyle};
     });
+    // The folded keypad's button comes first; its name holds what it shows
+    // and says whether the keypad is out. Space brings the keypad, and Tab
+    // goes on into it.
+    const fold = (expanded) => page.getByRole('button', {name: /123/, expanded});
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), {name: 'pad-toggle', ring: 'solid'});
+    assert.equal(await fold(false).count(), 1, 'the fold button says the keypad is folded');
+    await page.keyboard.press('Space');
+    assert.equal(await fold(true).count(), 1, 'the fold button says the keypad is out');
+    assert.equal(await page.locator('#keys').isVisible(), true);
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), {name: 'Numpad8', ring: 'solid'});
@@ -548,6 +574,12 @@ test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter
     // The answer field still holds 77: neither key reached the drill.
     await page.keyboard.press('Backspace');
     await drill.heard(fullWidth(7));
+    // Enter on the fold button folds the keypad away again.
+    for (let i = 0; i < 20 && (await focused()).name !== 'pad-toggle'; ++i) await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await fold(false).count(), 1, 'Enter folds the keypad');
+    assert.equal(await page.locator('#keys').isVisible(), false);
+    assert.equal(await drill.beeps(), 0, 'Tab is quiet');
   });
 });
 

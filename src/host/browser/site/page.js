@@ -157,8 +157,8 @@ const kuku_page = (() => {
   }
 
   // Tab moves the focus among the buttons, quietly; Space and Enter press the
-  // button that has it, as the browser does by itself. A button that a click
-  // left focused, with no ring, keeps no keys from the drill.
+  // button that has it, as the browser does by itself. A button focused
+  // without a ring keeps no keys from the drill.
   function isButtonKey(e) {
     if (e.code === 'Tab') return true;
     const focused = document.activeElement;
@@ -172,11 +172,17 @@ const kuku_page = (() => {
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
   });
 
+  // A finger, pen or mouse on a button leaves the focus where it was: a
+  // button the mouse focused would ring once a key is typed and take the
+  // pupil's Enter, meant for the drill.
+  for (const button of document.querySelectorAll('#pad button')) {
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+  }
+
   // The touch keypad: each button sends the key its data-key names, as soon
   // as the finger, pen or mouse comes down.
   for (const button of document.querySelectorAll('#keys button')) {
-    button.addEventListener('pointerdown', (e) => {
-      e.preventDefault();
+    button.addEventListener('pointerdown', () => {
       button.classList.add('down');
       send(button.dataset.key, '', false, false, false);
     });
