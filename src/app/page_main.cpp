@@ -13,7 +13,9 @@
 
 namespace {
 
-host::browser::BrowserHost* page_host = nullptr;
+// The keyboard buffer of the drill's machine; none between drills, when keys
+// are dropped.
+pc98::KeyBuffer* drill_keyboard = nullptr;
 
 EM_JS(void, page_ready, (), { kuku_page.ready(); });
 EM_ASYNC_JS(void, page_wait_start_again, (), { await kuku_page.waitStartAgain(); });
@@ -24,23 +26,24 @@ EM_ASYNC_JS(void, page_wait_start_again, (), { await kuku_page.waitStartAgain();
 // in a wait (that is when keys come).
 extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key, int shift, int caps_lock,
                                               int command) {
-  if (page_host == nullptr) return;
+  if (drill_keyboard == nullptr) return;
   const auto k = host::browser::key_code(code, key, {shift != 0, caps_lock != 0, command != 0});
-  if (k) page_host->type_key(*k);
+  // Lost when the buffer is full, as on the machine.
+  if (k) drill_keyboard->push(*k);
 }
 
 int main() {
   static host::browser::BrowserHost host;
-  page_host = &host;
   page_ready();
   for (;;) {
     {
       // A fresh machine for each drill, off the stack: its screen is large.
       const auto machine = std::make_unique<pc98::Machine>(host);
+      drill_keyboard = &machine->keyboard();
       drill::run_program(*machine);
+      drill_keyboard = nullptr;
       host.program_ended(machine->screen());
     }
     page_wait_start_again();
-    host.discard_typed_keys();
   }
 }

@@ -1,7 +1,7 @@
 // The keyboard BIOS's buffer: sixteen keys typed ahead of the program. Keys
 // typed while it is full are lost, as on the machine, so that a held key or a
-// pasted line cannot queue minutes of bells behind a busy drill. Every host
-// keeps its typed keys in one of these.
+// pasted line cannot queue minutes of bells behind a busy drill. The machine
+// has one; its host pushes the keys typed into it.
 #pragma once
 
 #include <array>

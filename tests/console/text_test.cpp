@@ -166,7 +166,7 @@ TEST_F(TextTest, ReadCharNoEchoPassesOverKeysWithoutACharacter) {
 }
 
 TEST_F(TextTest, FlushDropsTheKeysTypedAheadAndNotThoseTypedAfter) {
-  rig.host.type_ahead({pc98::key_for_ascii('a'), pc98::key_for_ascii('b')});
+  for (char c : {'a', 'b'}) m.keyboard().push(pc98::key_for_ascii(c));
   rig.host.add_keys({pc98::key_for_ascii('q')});
   console::flush_keyboard(m);
   EXPECT_EQ(console::read_char_no_echo(m), 'q');

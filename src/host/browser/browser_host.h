@@ -1,6 +1,7 @@
 // The machine in a web page: the composed screen put on the page's canvas at
-// every key wait and every bell, keys from the page (its keyboard and its
-// touch keypad) in the machine's 16-key buffer, the bell as a WebAudio beep.
+// every key wait and every bell, the bell as a WebAudio beep. Keys from the
+// page (its keyboard and its touch keypad) go straight into the machine's
+// 16-key buffer, pushed by the page's program as they come.
 // The browser's main thread must never block, so the two waits suspend the
 // program (ASYNCIFY) and the page resumes it on the next key or when the beep
 // has sounded.
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "pc98/host.h"
-#include "pc98/keyboard.h"
 #include "view/compositor.h"
 
 namespace host::browser {
@@ -19,21 +19,17 @@ class BrowserHost : public pc98::Host {
  public:
   BrowserHost();
 
-  pc98::KeyCode wait_key(const pc98::Screen& screen) override;
-  void bell(const pc98::Screen& screen) override;
-  void discard_typed_keys() override { keys_.clear(); }
+  void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
   // The drill ends on a cleared screen with no key wait after it: shown here.
   void program_ended(const pc98::Screen& screen) override { present(screen); }
 
-  // A key from the page; lost when the buffer is full, as on the machine.
-  void type_key(pc98::KeyCode k) { keys_.push(k); }
   // Composes the screen and puts it on the canvas.
   void present(const pc98::Screen& screen);
 
  private:
-  pc98::KeyBuffer keys_;
   view::PixelFrame frame_;
   std::vector<std::uint8_t> rgba_;  // the frame as the canvas's ImageData holds it
 };

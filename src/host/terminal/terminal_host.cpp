@@ -42,23 +42,19 @@ TerminalHost::TerminalHost(Session& session)
   output_.add(session.codes().enter);  // with the first frame
 }
 
-pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
+void TerminalHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen, false);
-  read_keys();  // what was typed while the drill was busy, as far as the buffer holds
-  while (keys_.empty()) pump(std::nullopt);
-  return *keys_.pop();
+  read_keys(keyboard);  // what was typed while the drill was busy, as far as the buffer holds
+  while (keyboard.empty()) pump(std::nullopt, keyboard);
 }
 
-void TerminalHost::bell(const pc98::Screen& screen) {
+void TerminalHost::bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen, true);
   const auto until = Clock::now() + BELL_TIME;
-  while (Clock::now() < until) pump(until);
+  while (Clock::now() < until) pump(until, keyboard);
 }
 
-void TerminalHost::discard_typed_keys() {
-  read_keys();  // what has arrived so far, so that a break among it still counts
-  keys_.clear();
-}
+void TerminalHost::take_typed_keys(pc98::KeyBuffer& keyboard) { read_keys(keyboard); }
 
 // A terminal without an alternate screen keeps what the drill leaves: its
 // blank screen, rather than the score.
@@ -147,7 +143,7 @@ void TerminalHost::suspend() {
   repaint();
 }
 
-void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
+void TerminalHost::pump(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard) {
   auto until = deadline;
   if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
   int timeout_ms = -1;
@@ -175,16 +171,16 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
       }
     }
   }
-  if (ready > 0 && fds[0].revents != 0) read_keys();
+  if (ready > 0 && fds[0].revents != 0) read_keys(keyboard);
   if (escape_deadline_ && Clock::now() >= *escape_deadline_) {
     std::vector<Input> inputs;
     decoder_.flush(inputs);
     escape_deadline_.reset();
-    take(inputs);
+    take(inputs, keyboard);
   }
 }
 
-void TerminalHost::read_keys() {
+void TerminalHost::read_keys(pc98::KeyBuffer& keyboard) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   while (poll(&fd, 1, 0) > 0) {
     char bytes[4096];
@@ -196,17 +192,17 @@ void TerminalHost::read_keys() {
     std::vector<Input> inputs;
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), inputs);
     escape_deadline_ = decoder_.pending() ? std::optional(Clock::now() + ESCAPE_WAIT) : std::nullopt;
-    take(inputs);
+    take(inputs, keyboard);
   }
 }
 
-void TerminalHost::take(const std::vector<Input>& inputs) {
+void TerminalHost::take(const std::vector<Input>& inputs, pc98::KeyBuffer& keyboard) {
   for (const Input& in : inputs) {
     if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(status_for(SIGINT), "interrupted");
     if (in.kind == Input::Kind::Suspend) {
       suspend();
     } else {
-      keys_.push(in.key);
+      keyboard.push(in.key);
     }
   }
 }

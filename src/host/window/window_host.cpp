@@ -231,7 +231,7 @@ bool WindowHost::digits_need_shift() {
   return *digits_need_shift_;
 }
 
-void WindowHost::take_event(const SDL_Event& e) {
+void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
   switch (e.type) {
     case SDL_QUIT:
       end_by_break();
@@ -253,7 +253,7 @@ void WindowHost::take_event(const SDL_Event& e) {
                                   (e.key.keysym.mod & KMOD_SHIFT) != 0 && digits_need_shift())) {
         // Dropped when the buffer is full, as the machine drops them: a held
         // key cannot queue more than sixteen refusals.
-        typed_.push(*k);
+        keyboard.push(*k);
       }
       return;
     default:
@@ -261,19 +261,19 @@ void WindowHost::take_event(const SDL_Event& e) {
   }
 }
 
-void WindowHost::take_events() {
+void WindowHost::take_events(pc98::KeyBuffer& keyboard) {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) take_event(e);
+  while (SDL_PollEvent(&e) != 0) take_event(e, keyboard);
   if (const int signo = pending_signal; signo != 0) {
     throw pc98::ProgramBreak(host::exit_status_for_signal(signo), "ended by a signal");
   }
 }
 
-pc98::KeyCode WindowHost::wait_key(const pc98::Screen& screen) {
+void WindowHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen);
   for (;;) {
-    take_events();
-    if (const auto k = typed_.pop()) return *k;
+    take_events(keyboard);
+    if (!keyboard.empty()) return;
     // Sleep until something happens, or until blinking text changes or the
     // audio device has been idle long enough to close.
     int timeout = -1;
@@ -298,7 +298,7 @@ pc98::KeyCode WindowHost::wait_key(const pc98::Screen& screen) {
   }
 }
 
-void WindowHost::bell(const pc98::Screen& screen) {
+void WindowHost::bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen);
   beeper_.start();
   const std::uint64_t until = now_ms() + pc98::BELL_TONE_MS + pc98::BELL_GAP_MS;
@@ -306,7 +306,7 @@ void WindowHost::bell(const pc98::Screen& screen) {
   // second more the bell is dropped. Keys typed meanwhile are kept.
   const std::uint64_t give_up = until + 1000;
   for (;;) {
-    take_events();
+    take_events(keyboard);
     const std::uint64_t now = now_ms();
     if (now >= until && beeper_.drained()) break;
     if (now >= give_up) {
@@ -318,9 +318,6 @@ void WindowHost::bell(const pc98::Screen& screen) {
   last_bell_ms_ = now_ms();
 }
 
-void WindowHost::discard_typed_keys() {
-  take_events();
-  typed_.clear();
-}
+void WindowHost::take_typed_keys(pc98::KeyBuffer& keyboard) { take_events(keyboard); }
 
 }  // namespace host::window

@@ -1,11 +1,10 @@
 // The machine in a desktop window: the composed screen presented at every key
-// wait and every bell, the keyboard as PC-9801 keys kept in the machine's
+// wait and every bell, the keyboard as PC-9801 keys put into the machine's
 // buffer, the bell as a beep.
 //
 // The picture goes to the window's own surface with no OpenGL: kuku scales
-// the 640 x 400 frame by a whole factor itself. An OpenGL context, even
-// Mesa's software one, costs about 150 ms at start and 90 MB, and presents
-// no faster on a desktop without a GPU driver.
+// the 640 x 400 frame by a whole factor itself, which starts sooner, takes
+// less memory and presents no slower (the README has the figures).
 #pragma once
 
 #include <SDL.h>
@@ -39,9 +38,9 @@ class WindowHost : public pc98::Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  pc98::KeyCode wait_key(const pc98::Screen& screen) override;
-  void bell(const pc98::Screen& screen) override;
-  void discard_typed_keys() override;
+  void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void take_typed_keys(pc98::KeyBuffer& keyboard) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
 
@@ -52,8 +51,8 @@ class WindowHost : public pc98::Host {
   std::uint64_t now_ms();
   // Takes every waiting event: the window's own are dealt with, a break or a
   // signal ends the run, typed keys go into the machine's buffer.
-  void take_events();
-  void take_event(const SDL_Event& e);
+  void take_events(pc98::KeyBuffer& keyboard);
+  void take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard);
   // Shows the frame composed last (again, after a resize or an expose).
   void show();
   void toggle_full_screen();
@@ -92,7 +91,6 @@ class WindowHost : public pc98::Host {
   int scale_ = 1;
   view::PixelFrame frame_;
   std::vector<std::uint32_t> wide_row_;  // one machine row at the window's scale
-  pc98::KeyBuffer typed_;
   std::optional<bool> digits_need_shift_;  // asked of the layout when first needed
   // Full screen of our own where no window manager would make one.
   std::optional<SDL_Rect> windowed_;
