@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/keys.h"
 #include "machine/screen_services.h"
 #include "support.h"
 
@@ -160,7 +161,7 @@ TEST_F(TextTest, DriveStatusReadsTheHighNibble) {
 }
 
 TEST_F(TextTest, ReadCharNoEchoPassesOverKeysWithoutACharacter) {
-  rig.host.add_keys({0x6200, pc98::make_key(pc98::scan::SHIFT, 0), pc98::key_for_ascii('q')});
+  rig.host.add_keys({console::KEY_F1, pc98::make_key(pc98::scan::SHIFT, 0), pc98::key_for_ascii('q')});
   EXPECT_EQ(console::read_char_no_echo(m), 'q');
   EXPECT_EQ(rig.host.keys_read(), 3u);
 }
