@@ -1,5 +1,6 @@
 // Reads the command line, picks a front end from the table, runs the drill
-// over it, and turns how it ended into the exit status, here and only here.
+// over it, and turns how it ended into the exit status: a front end's break
+// carries the status it chose, every other ending gets its status here.
 #include <cstdio>
 #include <exception>
 
@@ -20,17 +21,17 @@ void drill_program(pc98::Host& host) {
 // and the next when it turns out it cannot; else the last, to say why not.
 void run_drill(const app::Options& options) {
   const host::Program program = drill_program;
-  if (options.front_end != nullptr) return options.front_end->run(options, program);
+  if (options.front_end != nullptr) return options.front_end->run(options.settings, program);
   const auto table = app::front_ends();
-  for (const app::FrontEnd& f : table.first(table.size() - 1)) {
-    if (!f.can_run_here()) continue;
+  for (const host::FrontEnd* f : table.first(table.size() - 1)) {
+    if (!f->can_run_here()) continue;
     try {
-      return f.run(options, program);
+      return f->run(options.settings, program);
     } catch (const host::Unavailable&) {
       // nothing shown yet: the next one
     }
   }
-  table.back().run(options, program);
+  table.back()->run(options.settings, program);
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
   EXPECT_EQ(parse({"--terminal"}).front_end, app::find_front_end("terminal"));
   const app::Options w = parse({"--window", "--scale", "3", "--mute"});
   EXPECT_EQ(w.front_end, app::find_front_end("window"));
-  EXPECT_EQ(w.settings.scale, 3);
-  EXPECT_TRUE(w.settings.mute);
-  EXPECT_EQ(parse({"--scale=4"}).settings.scale, 4);
+  EXPECT_EQ(w.settings.value("scale"), 3);
+  EXPECT_EQ(w.settings.value("mute"), 1);
+  EXPECT_EQ(parse({"--scale=4"}).settings.value("scale"), 4);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }

@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_host.h"
 
+#include "host/front_end.h"
 #include "host/system_clock.h"
 #include "host/terminal/size_message.h"
 
@@ -23,9 +24,6 @@ using namespace std::chrono_literals;
 constexpr auto BELL_TIME = std::chrono::milliseconds(pc98::BELL_TONE_MS + pc98::BELL_GAP_MS);
 // How long a sequence may take to arrive whole: a slow link splits one.
 constexpr auto ESCAPE_WAIT = 100ms;
-
-// A signal's usual exit status, as a shell reports it; Ctrl-C gives 130.
-int status_for(int signo) { return 128 + signo; }
 
 // Direct colour is told by terminfo's RGB flag or by more colours than 256.
 Palette terminal_palette(const TerminalCodes& codes) {
@@ -167,7 +165,7 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline, pc98::KeyBuff
         output_.add(session_.codes().enter);
         repaint();
       } else {
-        throw pc98::ProgramBreak(status_for(signo), "ended by a signal");
+        throw pc98::ProgramBreak(exit_status_for_signal(signo), "ended by a signal");
       }
     }
   }
@@ -188,7 +186,7 @@ void TerminalHost::read_keys(pc98::KeyBuffer& keyboard) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) break;  // someone else took the bytes
     // Nothing more can come: the terminal has gone (raw mode has no end-of-file key).
-    if (n <= 0) throw pc98::ProgramBreak(status_for(SIGHUP), "the terminal went away");
+    if (n <= 0) throw pc98::ProgramBreak(exit_status_for_signal(SIGHUP), "the terminal went away");
     std::vector<Input> inputs;
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), inputs);
     escape_deadline_ = decoder_.pending() ? std::optional(Clock::now() + ESCAPE_WAIT) : std::nullopt;
@@ -198,7 +196,7 @@ void TerminalHost::read_keys(pc98::KeyBuffer& keyboard) {
 
 void TerminalHost::take(const std::vector<Input>& inputs, pc98::KeyBuffer& keyboard) {
   for (const Input& in : inputs) {
-    if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(status_for(SIGINT), "interrupted");
+    if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(exit_status_for_signal(SIGINT), "interrupted");
     if (in.kind == Input::Kind::Suspend) {
       suspend();
     } else {

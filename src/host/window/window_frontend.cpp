@@ -7,10 +7,15 @@
 
 namespace host::window {
 
+namespace {
+
 // Whether the display really opens is found by opening it, once: run says
 // Unavailable when it does not, and the automatic choice goes on.
 bool display_available() { return display_named(); }
 
+// Without a display, or when none of the desktop's displays opens (nor the
+// one SDL_VIDEODRIVER names), or no window can be opened: host::Unavailable,
+// before anything is shown.
 void run(const Settings& settings, const Program& program) {
   if (!display_named()) {
     throw Unavailable("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
@@ -18,11 +23,16 @@ void run(const Settings& settings, const Program& program) {
   }
   std::optional<WindowHost> host;
   try {
-    host.emplace(settings.scale, settings.mute);
+    // Scale 0: the largest that fits, up to 2.
+    host.emplace(settings.value(SCALE), settings.value(MUTE) != 0);
   } catch (const WindowUnavailable& e) {
     throw Unavailable(std::string(e.what()) + "; try --terminal");
   }
   program(*host);
 }
+
+}  // namespace
+
+const FrontEnd FRONT_END = front_end(display_available, run);
 
 }  // namespace host::window

@@ -47,7 +47,7 @@ extern "C" void note_window_signal(int signo) {
 // The displays the environment names, as the pupil would recognise them.
 std::string display_names() {
   std::string names;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+  for (const char* variable : host::DISPLAY_VARIABLES) {
     const char* v = std::getenv(variable);
     if (v == nullptr || *v == '\0') continue;
     if (!names.empty()) names += " or ";
