@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "view/compositor.h"
+
 namespace host::terminal {
 
 namespace {
@@ -12,8 +14,8 @@ namespace {
 using pc98::CELL_HEIGHT;
 using pc98::CELL_WIDTH;
 
-// The machine's colour index: bit 0 blue, bit 1 green, bit 2 red.
-constexpr int BLUE_BIT = 1, GREEN_BIT = 2, RED_BIT = 4;
+// Red in the machine's colour order.
+constexpr int RED = 4;
 
 // The levels of xterm's 6 x 6 x 6 colour cube.
 constexpr int CUBE_LEVELS[6] = {0, 95, 135, 175, 215, 255};
@@ -36,7 +38,8 @@ struct Rgb2 {
 };
 
 Rgb2 rgb2_of(int index) {
-  return Rgb2{(index & RED_BIT) ? 510 : 0, (index & GREEN_BIT) ? 510 : 0, (index & BLUE_BIT) ? 510 : 0};
+  const std::uint32_t c = view::PALETTE[static_cast<std::size_t>(index)];
+  return Rgb2{static_cast<int>(c >> 16 & 0xFF) * 2, static_cast<int>(c >> 8 & 0xFF) * 2, static_cast<int>(c & 0xFF) * 2};
 }
 
 int distance(const Rgb2& a, const Rgb2& b) { return square(a.r - b.r) + square(a.g - b.g) + square(a.b - b.b); }
@@ -236,7 +239,7 @@ TermCell monochrome_cell(const pc98::TextCell& cell, char32_t ch, bool visible) 
   const int colour = pc98::attribute_colour(cell.attr);
   const bool reverse = (cell.attr & pc98::ATTR_REVERSE) != 0;
   if (!visible || colour == 0 || (ch == U' ' && !reverse)) return TermCell{};
-  return TermCell{ch, 0, 0, reverse || colour == RED_BIT};
+  return TermCell{ch, 0, 0, reverse || colour == RED};
 }
 
 }  // namespace
