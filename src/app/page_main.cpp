@@ -34,12 +34,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
 
 int main() {
   static host::browser::BrowserHost host;
-  page_ready();
-  for (;;) {
+  for (bool first = true;; first = false) {
     {
       // A fresh machine for each drill, off the stack: its screen is large.
       const auto machine = std::make_unique<pc98::Machine>(host);
       drill_keyboard = &machine->keyboard();
+      // The keys typed while the page loaded come in now, into the first
+      // drill's buffer.
+      if (first) page_ready();
       drill::run_program(*machine);
       drill_keyboard = nullptr;
       host.program_ended(machine->screen());
