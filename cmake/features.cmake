@@ -3,8 +3,10 @@
 #   KUKU_CAN_DRAW          the compositor and its text font (zlib and Debian's
 #                          Shinonome bitmap fonts, xfonts-shinonome)
 #   KUKU_CAN_WRITE_PNG     pictures and icons from it (libpng)
-#   KUKU_CAN_OPEN_WINDOWS  the window front end (SDL2 and Xlib)
-# Without one, what needs it is left out and the rest builds unchanged.
+#   KUKU_CAN_OPEN_WINDOWS  the window front end (SDL2 and Xlib), unless
+#                          KUKU_WINDOW is off
+# Without one, what needs it is left out and the rest builds unchanged; only
+# the window, unless turned off, makes a missing library an error.
 find_package(ZLIB QUIET)
 find_file(KUKU_HALF_WIDTH_FONT shnm8x16r.pcf.gz PATHS /usr/share/fonts/X11/misc NO_DEFAULT_PATH)
 find_file(KUKU_FULL_WIDTH_FONT shnmk16.pcf.gz PATHS /usr/share/fonts/X11/misc NO_DEFAULT_PATH)
@@ -26,9 +28,25 @@ elseif(KUKU_CAN_DRAW)
   message(STATUS "kuku: libpng missing: no pictures, no icons")
 endif()
 
+# The window is left out only when asked by name: a build that lost it to a
+# missing library would still be described as having one.
+option(KUKU_WINDOW "Build the window front end, kuku-window (needs SDL2, Xlib and what the compositor needs)" ON)
 set(KUKU_CAN_OPEN_WINDOWS OFF)
-if(KUKU_CAN_DRAW AND SDL2_FOUND AND X11_FOUND)
+if(KUKU_WINDOW)
+  set(missing)
+  if(NOT SDL2_FOUND)
+    list(APPEND missing "SDL2 (libsdl2-dev)")
+  endif()
+  if(NOT X11_FOUND)
+    list(APPEND missing "Xlib (libx11-dev)")
+  endif()
+  if(NOT KUKU_CAN_DRAW)
+    list(APPEND missing "zlib (zlib1g-dev) or the Shinonome fonts (xfonts-shinonome)")
+  endif()
+  if(missing)
+    list(JOIN missing ", " missing)
+    message(FATAL_ERROR "kuku: the window front end needs ${missing}: install them (scripts/setup.sh programs "
+                        "does), or configure with -DKUKU_WINDOW=OFF to build kuku without its window")
+  endif()
   set(KUKU_CAN_OPEN_WINDOWS ON)
-elseif(KUKU_CAN_DRAW)
-  message(STATUS "kuku: SDL2 or Xlib missing: no window front end")
 endif()

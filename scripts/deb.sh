@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# make deb: builds the Debian package into build-deb/ with dpkg-buildpackage,
-# from a copy of the sources, so that the working tree keeps none of the
-# package build's files (obj-*/, debian/kuku/, debian/.debhelper/ ...).
+# make deb: builds the Debian package and its source package into build-deb/
+# with dpkg-buildpackage, from a copy of the sources, so that the working tree
+# keeps none of the package build's files (obj-*/, debian/kuku/, ...).
 #   scripts/deb.sh [JOBS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +23,7 @@ fi
 
 cd "$src"
 # -J: parallel through DEB_BUILD_OPTIONS only, as debhelper expects.
-dpkg-buildpackage -us -uc -b -J"$jobs"
+dpkg-buildpackage -us -uc -J"$jobs"
 cd "$out"
 rm -rf "$src"
 echo "kuku deb: $(ls "$out"/*.deb | tr '\n' ' ')"

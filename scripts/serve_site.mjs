@@ -3,6 +3,7 @@
 // the folder.
 //
 //   node scripts/serve_site.mjs SITE_DIR HOST PORT
+import {createHash} from 'node:crypto';
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
@@ -18,8 +19,10 @@ const TYPES = {
 };
 
 // Starts serving; resolves with the server and its address once it listens.
-// Port 0 takes any free port.
-export function serveSite(siteDir, host, port) {
+// Port 0 takes any free port. The path of each file sent goes into log, when
+// given (not those the browser already holds: a conditional request whose
+// copy is still the file is answered with 304, no body).
+export function serveSite(siteDir, host, port, log = null) {
   const root = resolve(siteDir);
   const server = createServer(async (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') {
@@ -41,8 +44,15 @@ export function serveSite(siteDir, host, port) {
     }
     try {
       const body = await readFile(file);
-      res.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-                          'Cache-Control': 'no-cache'});
+      const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+      // The browser asks again each time, so a rebuilt site shows at once.
+      const headers = {'Cache-Control': 'no-cache', ETag: tag};
+      if (req.headers['if-none-match'] === tag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      if (req.method === 'GET') log?.push(req.url);
+      res.writeHead(200, {...headers, 'Content-Type': TYPES[extname(file)] || 'application/octet-stream'});
       res.end(req.method === 'HEAD' ? undefined : body);
     } catch {
       res.writeHead(404).end();

@@ -3,7 +3,10 @@
 // the site's weight (every file, raw and gzip -9), the time from navigation
 // to the first complete frame on a first visit (a fresh browser each run)
 // and on visits again (from the service worker's cache),
-// and key to frame: from a key press to the next frame on the canvas.
+// key to frame: from a key press to the next frame on the canvas, and at a
+// phone's size (390 x 844 CSS px at 3 device pixels each) the cost of one
+// frame: the picture drawn at the canvas's size and put on it; the first
+// visit and key to frame again on a slow phone.
 import {execFileSync} from 'node:child_process';
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -33,12 +36,42 @@ function timing() {
   window.addEventListener('keydown', (e) => t.keys.push(e.timeStamp), true);
 }
 
-async function openPage(context, url) {
+// slow: set up the page as a slow phone before it is opened.
+async function openPage(context, url, slow = async () => {}) {
   await context.addInitScript(timing);
   const page = context.pages()[0] || await context.newPage();
+  await slow(page);
   await page.goto(url);
   await page.waitForFunction(() => window.__timing.shown.length > 0);
   return page;
+}
+
+// A slow phone: its CPU 4 times slower than this machine's, on a network of
+// 1.6 Mbit/s down, 750 kbit/s up and 150 ms round trips (the site is served
+// uncompressed).
+async function slowPhone(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions',
+                 {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
+}
+
+// Key to frame: a digit typed and rubbed out again, over and over.
+async function keyToFrame(page) {
+  const latencies = [];
+  for (let i = 0; i < 20; ++i) {
+    for (const key of [`Digit${i % 10}`, 'Backspace']) {
+      const before = await page.evaluate(() => window.__timing.shown.length);
+      await page.keyboard.press(key);
+      await page.waitForFunction((n) => window.__timing.shown.length > n, before);
+      latencies.push(await page.evaluate(() => {
+        const t = window.__timing;
+        return t.frames[t.frames.length - 1] - t.keys[t.keys.length - 1];
+      }));
+    }
+  }
+  return latencies;
 }
 
 // Weight.
@@ -77,20 +110,41 @@ await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
   console.log(`load to first complete frame, ${runs} visits again: ${spread(again)}`);
 });
 
-// Key to frame: a digit typed and rubbed out again, over and over.
-await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+for (const [viewport, where] of [[VIEWPORTS.laptop, ''], [VIEWPORTS.phone, " at a phone's size"]]) {
+  await withBrowser(viewport, async ({context, url}) => {
+    const latencies = await keyToFrame(await openPage(context, url));
+    console.log(`key to frame on the canvas${where}, ${latencies.length} keys: ${spread(latencies)} (goal: within 16 ms)`);
+  });
+}
+
+// One frame at a phone's size: the program told the canvas's size again
+// draws its last picture at that size and puts it on the canvas, at once.
+await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
   const page = await openPage(context, url);
-  const latencies = [];
-  for (let i = 0; i < 20; ++i) {
-    for (const key of [`Digit${i % 10}`, 'Backspace']) {
-      const before = await page.evaluate(() => window.__timing.shown.length);
-      await page.keyboard.press(key);
-      await page.waitForFunction((n) => window.__timing.shown.length > n, before);
-      latencies.push(await page.evaluate(() => {
-        const t = window.__timing;
-        return t.frames[t.frames.length - 1] - t.keys[t.keys.length - 1];
-      }));
+  const {size, times} = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const times = [];
+    for (let i = 0; i < 100; ++i) {
+      const t0 = performance.now();
+      Module.ccall('kuku_canvas_size', null, ['number', 'number'], [c.width, c.height]);
+      times.push(performance.now() - t0);
     }
-  }
-  console.log(`key to frame on the canvas, ${latencies.length} keys: ${spread(latencies)} (goal: within 16 ms)`);
+    return {size: [c.width, c.height], times};
+  });
+  console.log(`present one frame at a phone's size (${size.join(' x ')} device pixels), ${times.length} frames: ` +
+              `${spread(times)}`);
 });
+
+// The slow phone's first visits, and its keys.
+const slowLoads = [];
+const slowKeys = [];
+for (let i = 0; i < runs; ++i) {
+  await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
+    const page = await openPage(context, url, slowPhone);
+    slowLoads.push(await page.evaluate(() => window.__timing.shown[0]));
+    if (i === 0) slowKeys.push(...await keyToFrame(page));
+  });
+}
+console.log(`slow phone (CPU 4x slower, 1.6 Mbit/s, 150 ms round trips): load to first complete frame, ${runs} first ` +
+            `visits: ${spread(slowLoads)} (goal: at most 1000 ms)`);
+console.log(`slow phone: key to frame on the canvas, ${slowKeys.length} keys: ${spread(slowKeys)} (goal: within 16 ms)`);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The window front end's figures, on a headless X server of 1920 x 1080:
+# The window front end's figures, on a headless X server of 1920 x 1080 (and
+# one of 3840 x 2160 for full screen on 4K):
 #   bench/window/run.sh BUILD_DIR [OTHER_BUILD_DIR...]
-# for each build, the compose and present benchmarks, then the whole program
+# for each build, the compose, scale and present benchmarks, then the whole program
 # from outside: the first complete frame (median of 10 starts), the wake-ups
 # in 10 s of waiting for a key with sound on, and the peak memory of a
 # session. More than one build puts their figures side by side in one run.
@@ -9,20 +10,30 @@ set -euo pipefail
 [ $# -ge 1 ] || set -- build
 session_bench=$1/bench/window/kuku_window_session_bench
 work=$(mktemp -d)
-exec 3<>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
+servers=()
+trap 'kill "${servers[@]}" 2>/dev/null; wait "${servers[@]}" 2>/dev/null; cat "$work"/xvfb-*.log >&2; rm -rf "$work"' EXIT
+# Starts an X server of $1 pixels; its display goes in the variable named $2.
+start_x() {
+  exec 3<>"$work/display-$1"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb-$1.log" 2>&1 &
+  servers+=($!)
+  for _ in $(seq 100); do
+    [ -s "$work/display-$1" ] && break
+    sleep 0.1
+  done
+  exec 3>&-
+  printf -v "$2" ':%s' "$(head -n1 "$work/display-$1")"
+}
+start_x 1920x1080 display
+start_x 3840x2160 display_4k
+export DISPLAY=$display
 # Sound on: a device that plays in real time, as a sound card does.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
 for build in "$@"; do
   echo "== kuku --window of $build"
-  "$build/bench/window/kuku_window_bench" --benchmark_min_time=0.5
+  "$build/bench/window/kuku_window_bench" --benchmark_min_time=0.5 --benchmark_filter=-present_frame_full_screen_4k
+  DISPLAY=$display_4k "$build/bench/window/kuku_window_bench" --benchmark_min_time=0.5 \
+    --benchmark_filter=present_frame_full_screen_4k
   "$session_bench" "$build/src/kuku" 10
 done

@@ -74,9 +74,12 @@ std::optional<double> first_frame(Display* d, const char* kuku, pid_t& pid) {
     if (w != 0) {
       XWindowAttributes a{};
       if (XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable && a.width >= 640) {
-        const int scale = a.width / 640;
-        // The left wedge's tip, machine pixel (382, 358).
-        if (XImage* img = XGetImage(d, w, 382 * scale, 358 * scale, 1, 1, AllPlanes, ZPixmap)) {
+        // The left wedge's tip, the middle of machine pixel (382, 358), in
+        // the picture as large as the window holds.
+        const double scale = std::min(a.width / 640.0, a.height / 400.0);
+        const int x = (a.width - static_cast<int>(640 * scale)) / 2 + static_cast<int>(382.5 * scale);
+        const int y = (a.height - static_cast<int>(400 * scale)) / 2 + static_cast<int>(358.5 * scale);
+        if (XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap)) {
           const unsigned long p = XGetPixel(img, 0, 0);
           XDestroyImage(img);
           if ((p & 0xFFFFFF) == 0xFFFF00) return now_ms() - t0;

@@ -13,6 +13,28 @@ namespace app {
 
 namespace {
 
+// The length of the UTF-8 character at the start of `s`, or 0 when it is
+// none (a stray byte, a cut-off or overlong character) or a C1 control.
+std::size_t printable_utf8_length(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  if (n == 2 && lead == 0xC2 && byte(1) < 0xA0) return 0;  // U+0080-U+009F
+  if (n == 3 && lead == 0xE0 && byte(1) < 0xA0) return 0;
+  if (n == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))) return 0;
+  return n;
+}
+
+// 1 and 8 as "1" and "8", 1.5 as "1.5".
+std::string number_text(double n) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
 std::string option_text(std::string_view name, std::string_view value_name) {
   std::string text = "--" + std::string(name);
   if (!value_name.empty()) text += " " + std::string(value_name);
@@ -56,6 +78,28 @@ bool has_option(const host::FrontEnd& f, std::string_view name) {
 }
 
 }  // namespace
+
+// A word from the command line as the error shows it: its control bytes,
+// and bytes that are no character, as \xNN, so that nothing in it acts on
+// the terminal.
+std::string shown_argument(std::string_view arg) {
+  std::string out;
+  for (std::size_t i = 0; i < arg.size();) {
+    const unsigned char c = static_cast<unsigned char>(arg[i]);
+    const std::size_t n = c < 0x80 ? (c >= 0x20 && c != 0x7F ? 1 : 0) : printable_utf8_length(arg.substr(i));
+    if (n > 0) {
+      out.append(arg.substr(i, n));
+      i += n;
+      continue;
+    }
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += HEX[c >> 4];
+    out += HEX[c & 15];
+    ++i;
+  }
+  return out;
+}
 
 // The front ends by name, each with its options.
 std::string usage_line() {
@@ -114,17 +158,18 @@ Options parse_options(int argc, const char* const* argv) {
         o.error = std::string(arg) + " needs a number";
         return o;
       }
-      int n = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-      if (ec != std::errc{} || end != value.data() + value.size() || n < option.least || n > option.most) {
-        o.error = "--" + std::string(option.name) + " takes a whole number from " + std::to_string(option.least) +
-                  " to " + std::to_string(option.most) + ", not \"" + std::string(value) + "\"";
+      double n = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
+      if (ec != std::errc{} || end != value.data() + value.size() || !(n >= option.least && n <= option.most)) {
+        o.error = "--" + std::string(option.name) + " takes a number from " + number_text(option.least) + " to " +
+                  number_text(option.most) + ", such as " + std::string(option.example) + ", not \"" +
+                  shown_argument(value) + "\"";
         return o;
       }
       o.settings.set(option.name, n);
       given.push_back(*owned);
     } else {
-      o.error = "unknown option \"" + std::string(arg) + "\"";
+      o.error = "unknown option \"" + shown_argument(arg) + "\"";
       return o;
     }
   }

@@ -10,7 +10,7 @@ endif()
 
 include(${PROJECT_SOURCE_DIR}/src/sources.cmake)
 set(sources ${KUKU_CORE_SOURCES} ${KUKU_COMPOSITOR_SOURCES} ${KUKU_BROWSER_KEYS_SOURCES}
-            host/browser/browser_host.cpp app/page_main.cpp)
+            ${KUKU_BROWSER_NARRATION_SOURCES} host/browser/browser_host.cpp app/page_words.cpp app/page_main.cpp)
 list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
 
 add_executable(kuku_page ${sources} ${font})
@@ -26,9 +26,10 @@ target_link_options(kuku_page PRIVATE
   -Oz
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=16384
+  -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_kuku_key
+  -sEXPORTED_FUNCTIONS=_main,_kuku_key,_kuku_canvas_size
   -sEXPORTED_RUNTIME_METHODS=ccall
-  -sINCOMING_MODULE_JS_API=[]
+  -sINCOMING_MODULE_JS_API=[instantiateWasm]
   -sTEXTDECODER=2)

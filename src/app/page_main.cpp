@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/page_words.h"
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
@@ -16,6 +17,8 @@ namespace {
 // The keyboard buffer of the drill's machine; none between drills, when keys
 // are dropped.
 pc98::KeyBuffer* drill_keyboard = nullptr;
+// The page's one host, for the canvas's size, which may change between drills.
+host::browser::BrowserHost* page_host = nullptr;
 
 EM_JS(void, page_ready, (), { kuku_page.ready(); });
 EM_ASYNC_JS(void, page_wait_start_again, (), { await kuku_page.waitStartAgain(); });
@@ -32,8 +35,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
   if (k) drill_keyboard->push(*k);
 }
 
+// Called by the page when the canvas's backing store changes size.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
+  if (page_host != nullptr) page_host->resize(width, height);
+}
+
 int main() {
-  static host::browser::BrowserHost host;
+  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields());
+  page_host = &host;
   for (bool first = true;; first = false) {
     {
       // A fresh machine for each drill, off the stack: its screen is large.

@@ -29,33 +29,34 @@ constexpr int exit_status_for_signal(int signo) { return 128 + signo; }
 inline constexpr int EXIT_BREAK = exit_status_for_signal(2);
 
 // An option of a front end's own on the command line: --NAME alone, or, with
-// a value name, --NAME N or --NAME=N with N a whole number from `least` to
-// `most`.
+// a value name, --NAME N or --NAME=N with N a number from `least` to `most`
+// written with digits and a point, such as `example`.
 struct Option {
   std::string_view name;
   std::string_view value_name;  // empty for an option that takes no value
   std::string_view what;        // for --help
-  int least = 0, most = 0;
+  double least = 0, most = 0;
+  std::string_view example = {};
 };
 
 // The options the command line gave, by name: a number's value, 1 for an
 // option that takes none.
 class Settings {
  public:
-  int value(std::string_view option, int otherwise = 0) const {
+  double value(std::string_view option, double otherwise = 0) const {
     for (const auto& [name, value] : values_) {
       if (name == option) return value;
     }
     return otherwise;
   }
-  void set(std::string_view option, int value) { values_.emplace_back(option, value); }
+  void set(std::string_view option, double value) { values_.emplace_back(option, value); }
   bool empty() const { return values_.empty(); }
   // The command line as given, for a front end that hands over to a program
   // of its own.
   const char* const* argv = nullptr;
 
  private:
-  std::vector<std::pair<std::string_view, int>> values_;
+  std::vector<std::pair<std::string_view, double>> values_;
 };
 
 // A front end as the program's table holds it. Its folder's CMakeLists.txt

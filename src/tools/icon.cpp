@@ -3,6 +3,7 @@
 // it, as a square PNG of SIZE pixels.
 //
 //   kuku_icon SIZE OUT.png
+//   kuku_icon SIZE OUT.cpp   (the pixels as C++, for the window's own icon)
 //
 // A whole screen scaled to 16 pixels is a blur, so the icon keeps only the
 // times sign, one square block for each of its text cells: at 16 pixels one
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -105,13 +107,28 @@ std::vector<std::uint32_t> draw_icon(const view::PixelFrame& frame, const Sign& 
   return icon;
 }
 
+// The pixels as the definitions host/window/icon.h declares.
+void write_cpp(const std::string& path, int size, const std::vector<std::uint32_t>& pixels) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) throw std::runtime_error("cannot write " + path);
+  std::fprintf(f, "// Made by kuku_icon.\n#include \"host/window/icon.h\"\n\nnamespace host::window {\n\n");
+  std::fprintf(f, "const int ICON_SIZE = %d;\nconst std::uint32_t ICON_PIXELS[] = {", size);
+  for (std::size_t i = 0; i < pixels.size(); ++i) std::fprintf(f, "%s0x%06X,", i % 8 ? " " : "\n    ", pixels[i]);
+  std::fprintf(f, "\n};\n\n}  // namespace host::window\n");
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   char* end = nullptr;
   const long size = argc == 3 ? std::strtol(argv[1], &end, 10) : 0;
   if (argc != 3 || end == argv[1] || *end != '\0' || size < MIN_SIZE || size > MAX_SIZE) {
-    std::fprintf(stderr, "usage: kuku_icon SIZE OUT.png (SIZE in pixels, %d to %d)\n", MIN_SIZE, MAX_SIZE);
+    std::fprintf(stderr, "usage: kuku_icon SIZE OUT.png|OUT.cpp (SIZE in pixels, %d to %d)\n", MIN_SIZE, MAX_SIZE);
     return 2;
   }
   const std::optional<view::PixelFrame> frame = tools::drill_frame(0, {});
@@ -122,7 +139,12 @@ int main(int argc, char** argv) {
   }
   const int n = static_cast<int>(size);
   try {
-    tools::write_png(argv[2], n, n, draw_icon(*frame, *sign, n).data());
+    const std::vector<std::uint32_t> icon = draw_icon(*frame, *sign, n);
+    if (ends_with(argv[2], ".cpp")) {
+      write_cpp(argv[2], n, icon);
+    } else {
+      tools::write_png(argv[2], n, n, icon.data());
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kuku_icon: %s\n", e.what());
     return 1;

@@ -2,11 +2,12 @@
 // and writes the screen as the window shows it, at the key wait that follows
 // the last key, as a PNG. The README's pictures are made with it.
 //
-//   kuku_screenshot [--second S] OUT.png [KEY...]
+//   kuku_screenshot [--second S] [--size WxH] OUT.png [KEY...]
 //
 // A KEY is one character typed on the main keyboard, or Enter, Backspace,
 // F1, Pad0-Pad9. S is the clock's seconds at start (0-59), which decides the
-// questions.
+// questions. --size draws the picture as a window of W x H pixels shows it:
+// scaled to the largest that fits, centred on black.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "pc98/keycode.h"
 #include "tools/drill_frame.h"
 #include "tools/png_file.h"
+#include "view/scaler.h"
 
 namespace {
 
@@ -40,8 +42,14 @@ int main(int argc, char** argv) {
     second = std::atoi(argv[arg + 1]);
     arg += 2;
   }
-  if (arg >= argc || second < 0 || second > 59) {
-    std::fputs("usage: kuku_screenshot [--second S] OUT.png [KEY...]\n", stderr);
+  int width = pc98::GRAPHICS_WIDTH, height = pc98::GRAPHICS_HEIGHT;
+  if (arg + 1 < argc && std::strcmp(argv[arg], "--size") == 0) {
+    char x = 0, rest = 0;
+    if (std::sscanf(argv[arg + 1], "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x') width = 0;
+    arg += 2;
+  }
+  if (arg >= argc || second < 0 || second > 59 || width < 1 || height < 1 || width > 8192 || height > 8192) {
+    std::fputs("usage: kuku_screenshot [--second S] [--size WxH] OUT.png [KEY...]\n", stderr);
     return 2;
   }
   const char* out = argv[arg++];
@@ -60,7 +68,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    tools::write_png(out, pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT, shot->data());
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const view::Rect p = view::fit_picture(width, height);
+    view::Scaler().draw(*shot, {pixels.data() + std::ptrdiff_t{p.y} * width + p.x, p.width, p.height,
+                                std::ptrdiff_t{width} * 4, view::PixelOrder::XRGB});
+    // The PNG takes 0xRRGGBB.
+    for (std::uint32_t& px : pixels) px &= 0xFFFFFF;
+    tools::write_png(out, width, height, pixels.data());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kuku_screenshot: %s\n", e.what());
     return 1;

@@ -22,6 +22,8 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
   EXPECT_EQ(w.settings.value("scale"), 3);
   EXPECT_EQ(w.settings.value("mute"), 1);
   EXPECT_EQ(parse({"--scale=4"}).settings.value("scale"), 4);
+  EXPECT_EQ(parse({"--scale", "1.5"}).settings.value("scale"), 1.5);
+  EXPECT_EQ(parse({"--scale=2.75"}).settings.value("scale"), 2.75);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }
@@ -29,7 +31,8 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
 TEST(Options, RefuseWhatTheyCannotUse) {
   for (const auto& args : std::vector<std::vector<const char*>>{
            {"--frobnicate"}, {"-x"}, {"file.txt"}, {"--scale"}, {"--scale", "0"}, {"--scale", "9"},
-           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--window", "--terminal"},
+           {"--scale", "2x"}, {"--scale=", "2"}, {"--scale", "-1"}, {"--scale", "0.9"},
+           {"--scale", "8.5"}, {"--scale", "nan"}, {"--scale", "inf"}, {"--scale", "1e0"}, {"--window", "--terminal"},
            {"--terminal", "--window"}, {"--terminal", "--scale", "2"}, {"--mute", "--terminal"}}) {
     EXPECT_FALSE(parse(args).error.empty()) << testing::PrintToString(args);
   }
@@ -60,6 +63,26 @@ TEST(Options, AnOptionOfAnotherFrontEndIsRefusedNamingItsOwner) {
   }
   // Without a front end asked for, the settings wait for whichever runs.
   EXPECT_EQ(parse({"--mute"}).error, "");
+}
+
+// What the error quotes of a word never acts on the terminal, and readable
+// text stays as it is.
+TEST(Options, ShowControlCharactersOfAnUnknownOptionEscaped) {
+  struct Row {
+    const char* arg;
+    const char* shown;
+  };
+  for (const Row& r : {Row{"--\x1b[2J\x1b]0;title\x07", "--\\x1B[2J\\x1B]0;title\\x07"},
+                       Row{"--x\x7f\x9b", "--x\\x7F\\x9B"},
+                       Row{"--\xc2\x9b" "1m", "--\\xC2\\x9B1m"},  // CSI as a UTF-8 C1 control
+                       Row{"--\xe3\x81", "--\\xE3\\x81"},       // a character cut off
+                       Row{"--\xc0\xaf", "--\\xC0\\xAF"},       // overlong
+                       Row{"--くく", "--くく"}, Row{"--\xc2\xa5", "--\xc2\xa5"}}) {
+    SCOPED_TRACE(r.shown);
+    EXPECT_EQ(app::shown_argument(r.arg), r.shown);
+    EXPECT_EQ(parse({r.arg}).error, std::string("unknown option \"") + r.shown + "\"");
+  }
+  EXPECT_EQ(parse({"--scale", "\x1b[31m"}).error, "--scale takes a number from 1 to 8, such as 1.5, not \"\\x1B[31m\"");
 }
 
 }  // namespace

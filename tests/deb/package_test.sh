@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package as an administrator meets it: `make deb` builds it,
-# lintian finds nothing to say, it holds exactly the expected files, its
-# programs run from wherever it is unpacked, and apt can install it here.
+# The Debian package as an administrator meets it: `make deb` builds it and
+# its source package, lintian finds nothing to say on either, it holds
+# exactly the expected files, its programs run from wherever it is unpacked,
+# and apt can install it here.
 #   package_test.sh SOURCE_DIR VERSION JOBS
 set -euo pipefail
 root=$1
@@ -23,7 +24,8 @@ trap 'rm -rf "$work"' EXIT
 
 arch=$(dpkg --print-architecture)
 deb=$root/build-deb/kuku_${version}_${arch}.deb
-for f in "$deb" "${deb%.deb}.changes" "${deb%.deb}.buildinfo"; do
+for f in "$deb" "${deb%.deb}.changes" "${deb%.deb}.buildinfo" "$root/build-deb/kuku_$version.dsc" \
+         "$root/build-deb/kuku_$version.tar.xz"; do
   [ -f "$f" ] || { echo "FAIL: make deb did not make $f" >&2; exit 1; }
 done
 
@@ -34,11 +36,12 @@ for debris in "$root"/obj-* "$root"/debian/kuku "$root"/debian/tmp "$root"/debia
 done
 
 # No error and no warning, on the package and on what comes with it in the
-# .changes (the -dbgsym package, the .buildinfo); information tags are shown,
-# not failed on. lintian leaves index files in TMPDIR, so it gets the test's.
+# .changes (the source package, the -dbgsym package, the .buildinfo);
+# information tags are shown, not failed on. lintian leaves index files in TMPDIR, so it gets the test's.
 tags=$(TMPDIR=$work lintian --fail-on error,warning --display-info "${deb%.deb}.changes" 2>&1) ||
   fail "lintian reports errors or warnings"
 grep -v 'running with root privileges' <<<"$tags" || true
+[[ "$(grep '^Architecture:' "${deb%.deb}.changes")" == *source* ]] || fail "the .changes holds no source package"
 
 # Exactly the expected files, and no directory that holds none of them.
 expected=()
@@ -69,11 +72,11 @@ for d in "${dirs[@]}"; do
 done
 
 # Run-time dependencies are the libraries the binaries link (terminfo's
-# libtinfo, SDL2, libc, libstdc++); the font is compiled in, so it is no
-# dependency.
+# libtinfo, SDL2, Xlib, libc, libstdc++); the font is compiled in, so it is
+# no dependency.
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0; do
-  [[ ", $depends," == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+for lib in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0 libx11-6; do
+  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ "$depends" != *xfonts-shinonome* ]] || fail "Depends names the font: $depends"
 

@@ -73,11 +73,17 @@ class TerminalE2E : public testing::Test {
     ASSERT_TRUE(pane_->wait_for([&](const Grid&) { return !read_file(dir_ + "/after").empty(); }));
     EXPECT_EQ(read_file(dir_ + "/after"), read_file(dir_ + "/before"));
     EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{alternate_on} #{cursor_flag} #{keypad_flag} "
-                          "#{keypad_cursor_flag}'"),
-              "0 1 0 0\n")
-        << "alternate screen, cursor shown, keypad mode, cursor-key mode";
+                          "#{keypad_cursor_flag} #{mouse_any_flag} #{mouse_sgr_flag}'"),
+              "0 1 0 0 0 0\n")
+        << "alternate screen, cursor shown, keypad mode, cursor-key mode, mouse reports";
+    // The shell's words in its own colours (on a terminal without an
+    // alternate screen the drill stays above them).
     const Grid g = pane_->grid();
-    EXPECT_EQ(g.at(1, 1).bg, -1) << "colours reset";
+    for (int row = 1; row <= 25; ++row) {
+      if (g.row_text(row).find("status=") != std::string::npos) {
+        EXPECT_EQ(g.at(1, row).bg, -1) << "colours reset";
+      }
+    }
   }
 
   TempDir temp_;

@@ -136,6 +136,8 @@ TEST(TerminalE2ESize, AsksForASizeThatFitsAndShowsTheDrillAgainWhenItGrows) {
   const std::string row = small.row_text(11);
   const std::size_t left = row.find(message), right = row.size() - left - message.size();
   EXPECT_LE(left > right ? left - right : right - left, 1u) << "centred";
+  EXPECT_NE(small.row_text(10).find("端末の大きさを 80 x 25 以上に してください（今は 60 x 20）"), std::string::npos)
+      << "the Japanese, above the English";
   // A digit typed meanwhile is kept.
   pane.literal("7");
   pane.resize(80, 25);

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <cstdio>
 #include <functional>
+#include <sstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "drill_screen.h"
+#include "support/process.h"
 #include "kuku_in_shell.h"
 #include "tmux_pane.h"
 
@@ -63,7 +65,69 @@ class TerminalFaults : public e2e::TerminalE2E {
     const std::string rung = test::read_file(dir_ + "/bells");
     return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
   }
+  // What a process has read so far, in bytes.
+  static long bytes_read(int pid) {
+    std::istringstream io(test::read_file("/proc/" + std::to_string(pid) + "/io"));
+    std::string name;
+    long n = -1;
+    io >> name >> n;
+    return name == "rchar:" ? n : -1;
+  }
+  // The process sleeps in its key wait (poll), having taken what it read.
+  static bool waiting_for_keys(int pid) {
+    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(") ");
+    return end != std::string::npos && stat.compare(end + 2, 1, "S") == 0 &&
+           test::read_file("/proc/" + std::to_string(pid) + "/wchan").find("poll") != std::string::npos;
+  }
+  // Every byte the pane's programs write from now on, kept in order.
+  void record_output() { pane_->tmux("pipe-pane -t kuku -O " + e2e::shell_quote("cat >> " + dir_ + "/out")); }
+  std::string output() const { return test::read_file(dir_ + "/out"); }
+  bool wait_output(const std::string& bytes) {
+    return pane_->wait_for([&](const Grid&) { return output().find(bytes) != std::string::npos; });
+  }
+  // Runs kuku as start_kuku() does, with its output recorded.
+  void start_recorded(const std::string& environment) {
+    open_shell();
+    record_output();
+    type_line("stty -a > " + dir_ + "/before; " + environment + KUKU_BINARY + "; " + status_and_settings());
+  }
+  // A terminfo entry of the test's own, made with tic; the environment that uses it.
+  std::string terminfo(const std::string& name, const std::string& capabilities) {
+    const std::string source = dir_ + "/" + name + ".ti";
+    FILE* f = std::fopen(source.c_str(), "w");
+    std::fprintf(f, "%s|a crafted entry,\n\t%s\n", name.c_str(), capabilities.c_str());
+    std::fclose(f);
+    const test::CommandResult r =
+        test::run_command("tic -x -o " + dir_ + "/terminfo " + source + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return "TERMINFO=" + dir_ + "/terminfo TERM=" + name + " ";
+  }
+  // The row (from 1) whose text starts with `text`; 0 when none does.
+  static int row_starting(const Grid& g, const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+      if (g.row_text(row).rfind(text, 0) == 0) return row;
+    }
+    return 0;
+  }
+  // kuku has ended by Ctrl-C and the shell's words stand on a line of their
+  // own below the drill, whose last row is left whole above them.
+  void expect_clean_line_below_the_drill() {
+    ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return row_starting(g, "status=130") != 0; }))
+        << "no status on a line of its own";
+    const Grid g = pane_->grid();
+    const int row = row_starting(g, "status=130");
+    EXPECT_EQ(g.row_text(row).find_last_not_of(' '), std::string("status=130").size() - 1) << g.row_text(row);
+    ASSERT_GT(row, 1);
+    EXPECT_NE(g.row_text(row - 1).find("Ｆ１：終了"), std::string::npos) << "the F1 label, above: " << g.row_text(row - 1);
+  }
 };
+
+// A terminal with the drill's sixteen colours, and a minimal ANSI one
+// (alternate screen, keypad, colours) to cut up in the entries below.
+const std::string BASE_ENTRY =
+    "am, cols#80, lines#25, colors#8, bel=^G, clear=\\E[H\\E[2J, el=\\E[K, civis=\\E[?25l, cnorm=\\E[?25h, "
+    "smkx=\\E[?1h\\E=, rmkx=\\E[?1l\\E>, setaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, rev=\\E[7m, bold=\\E[1m, ";
 
 TEST_F(TerminalFaults, GivesTheTerminalBackWhenASignalEndsIt) {
   for (const int signo : {SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1}) {
@@ -115,9 +179,13 @@ TEST_F(TerminalFaults, EndsTheFinalWaitOnEscButNotOnF1) {
   start_kuku();
   wait_question();
   quit_to_score(0);
+  const int kuku = kuku_pid();
+  ASSERT_NE(kuku, 0);
+  const long before = bytes_read(kuku);
   pane_->keys("F1");
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(e2e::score_shown(pane_->grid(), 0)) << "F1 gives no character and must not end the wait";
+  EXPECT_TRUE(pane_->wait_for([&](const Grid&) { return bytes_read(kuku) >= before + 3 && waiting_for_keys(kuku); }))
+      << "F1 gives no character and must not end the wait";
+  EXPECT_TRUE(e2e::score_shown(pane_->grid(), 0));
   pane_->bytes({"\x1b"});
   expect_terminal_restored(0);
 }
@@ -145,16 +213,22 @@ TEST_F(TerminalFaults, DropsWhatAHeldKeyTypesBeyondSixteenKeys) {
   expect_terminal_restored(130);
 }
 
-TEST_F(TerminalFaults, ReadsMouseReportsAsNothing) {
-  start_kuku();
+// Mouse reports and what terminals send of their own: cursor position,
+// device attributes, a mode report, focus, the marks around a paste.
+TEST_F(TerminalFaults, ReadsMouseReportsAndTheTerminalsRepliesAsNothing) {
+  start_recorded("");
   wait_question();
-  count_bells();
+  // Asked for, so that the wheel is no arrow keys; put back at the end.
+  EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{mouse_standard_flag} #{mouse_sgr_flag}'"), "1 1\n");
   // An old-style report at column 20, row 21: its bytes are "4" and "5".
-  pane_->bytes({"\x1b[M 45", "\x1b[<0;10;5M", "\x1b[<0;10;5m", "7"});
+  // The digit's echo comes after any bell the reports before it would ring.
+  const std::size_t from = output().size();
+  pane_->bytes({"\x1b[M 45", "\x1b[<0;10;5M", "\x1b[<0;10;5m", "\x1b[5;5R", "\x1b[?1;2c", "\x1b[>0;95;0c",
+                "\x1b[?2004;2$y", "\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[201~", "7"});
   ASSERT_TRUE(wait_view([](const DrillView& v) { return v.field == "7"; })) << "a report typed something";
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(read_drill(pane_->grid())->field, "7");
-  EXPECT_EQ(bells(), 0);
+  ASSERT_TRUE(wait_output(e2e::full_width("7")));
+  const std::string out = output().substr(from);
+  EXPECT_EQ(out.substr(0, out.find(e2e::full_width("7"))).find('\a'), std::string::npos) << "a bell rang";
   pane_->keys("C-c");
   expect_terminal_restored(130);
 }
@@ -202,6 +276,132 @@ TEST_F(TerminalFaults, RefusesATerminalThatCannotMoveItsCursor) {
   start_kuku("TERM=dumb ");
   expect_terminal_restored(1);
   EXPECT_TRUE(pane_->grid().contains("cannot move its cursor"));
+}
+
+// The labels in the bytes of the locale's own set, never in UTF-8.
+TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
+  struct Row {
+    const char* locale;
+    std::string correct_label;  // せいかい数：
+  };
+  for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7"},
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"}}) {
+    SCOPED_TRACE(r.locale);
+    start_recorded(std::string("LC_ALL=") + r.locale + " ");
+    EXPECT_TRUE(wait_output(r.correct_label)) << "no label in the locale's bytes";
+    EXPECT_EQ(output().find("\xE3\x81\x9B"), std::string::npos) << "せ in UTF-8";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
+// Nothing drawn, the terminal as it was, one sentence.
+TEST_F(TerminalFaults, RefusesALocaleThatCannotShowJapanese) {
+  for (const auto& [locale, charset] : {std::pair{"en_US.ISO-8859-1", "ISO-8859-1"}, std::pair{"ru_RU.KOI8-R", "KOI8-R"}}) {
+    SCOPED_TRACE(locale);
+    start_recorded(std::string("LANG=") + locale + " ");
+    expect_terminal_restored(1);
+    EXPECT_TRUE(pane_->grid().contains(std::string("uses ") + charset + ", which cannot")) << "no sentence";
+    const std::string out = output();
+    EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos) << "the alternate screen was taken";
+    EXPECT_EQ(out.find("\x1b[?1h"), std::string::npos) << "the keypad was taken";
+  }
+}
+
+// The machine's yellow and white as bright as they are: the sixteen's own
+// bright colours, or bold where there are eight.
+TEST_F(TerminalFaults, ShowsBrightYellowAndWhiteOnTerminalsOfFewColours) {
+  struct Row {
+    const char* term;
+    int yellow, white;
+    bool bold;
+  };
+  for (const Row& r : {Row{"xterm-16color", 11, 15, false}, Row{"rxvt-unicode", 11, 15, false},
+                       Row{"linux", 3, 7, true}}) {
+    SCOPED_TRACE(r.term);
+    start_kuku(std::string("TERM=") + r.term + " ");
+    wait_question();
+    const Grid g = pane_->grid();
+    EXPECT_EQ(e2e::question_colour(g), r.yellow);
+    EXPECT_EQ(g.at(1, 22).fg, r.white) << "the count of right answers";
+    EXPECT_EQ(g.at(1, 22).bold, r.bold);
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
+// Without an alternate screen, or with one the terminal ignores, the shell
+// goes on below the drill, on a line of its own; a cursor that cannot be
+// hidden waits in the answer field.
+TEST_F(TerminalFaults, LeavesACleanLineBelowTheDrillWithoutAnAlternateScreen) {
+  start_kuku("TERM=vt100 ");
+  question_with_a_digit();
+  EXPECT_EQ(pane_->tmux("display-message -t kuku -p '#{cursor_y}'"), "22\n") << "the cursor is not in the answer field";
+  pane_->keys("C-c");
+  expect_terminal_restored(130);
+  expect_clean_line_below_the_drill();
+}
+
+TEST_F(TerminalFaults, LeavesACleanLineBelowTheDrillInGnuScreenWithoutItsAlternateScreen) {
+  open_shell();
+  const std::string screen_dir = dir_ + "/screens";
+  ASSERT_EQ(test::run_command("mkdir -m 700 " + screen_dir + " && : > " + dir_ + "/screenrc").status, 0);
+  // The status and then a program that waits for Ctrl-D, so that screen's
+  // window is seen after kuku ends, and screen ends with it.
+  const std::string inner = std::string(KUKU_BINARY) + "; echo status=$?; exec cat";
+  type_line("SCREENDIR=" + screen_dir + " screen -q -c " + dir_ + "/screenrc sh -c " + e2e::shell_quote(inner) +
+            "; echo screen=done");
+  wait_question();
+  quit_to_score(0);
+  pane_->literal("a");
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return row_starting(g, "status=0") != 0; }));
+  EXPECT_FALSE(pane_->grid().contains("#")) << "the score is left on the screen";
+  pane_->keys("C-d");
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("screen=done"); })) << "screen did not end";
+
+  type_line("SCREENDIR=" + screen_dir + " screen -q -c " + dir_ + "/screenrc sh -c " + e2e::shell_quote(inner) +
+            "; echo screen=done");
+  question_with_a_digit();
+  pane_->keys("C-c");
+  expect_clean_line_below_the_drill();
+  pane_->keys("C-d");
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("screen=done"); })) << "screen did not end";
+}
+
+// A sequence that would take the numbers it is given for pointers: refused
+// before anything of the terminal is changed.
+TEST_F(TerminalFaults, RefusesATerminfoEntryThatReadsANumberAsText) {
+  for (const std::string& bad : {std::string("cup=\\E[%i%p1%s;%p2%dH, smcup=\\E[?1049h, rmcup=\\E[?1049l,"),
+                                 std::string("cup=\\E[%i%p1%d;%p2%dH, smcup=\\E[?1049h, rmcup=\\E[?1049l, "
+                                             "setaf=\\E[3%p1%:-3sm,")}) {
+    SCOPED_TRACE(bad);
+    open_shell();
+    const std::string term = terminfo("kuku-hostile", BASE_ENTRY + bad);
+    record_output();
+    type_line("stty -a > " + dir_ + "/before; " + term + KUKU_BINARY + "; " + status_and_settings());
+    expect_terminal_restored(1);
+    EXPECT_TRUE(pane_->grid().contains("cannot be used safely"));
+    EXPECT_EQ(output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen was taken";
+  }
+}
+
+// Restoring sequences longer than any fixed buffer: all of them are sent.
+TEST_F(TerminalFaults, GivesTheTerminalBackWithRestoringSequencesOfAnyLength) {
+  std::string padding;
+  for (int i = 0; i < 200; ++i) padding += "\\E[0m";  // 800 bytes that change nothing
+  for (const std::string& entry :
+       {"cup=" + padding + "\\E[%i%p1%d;%p2%dH, sgr0=\\E[0m, smcup=\\E[?1049h, rmcup=\\E[?1049l,",
+        "cup=\\E[%i%p1%d;%p2%dH, sgr0=" + padding + ", smcup=\\E[?1049h, rmcup=\\E[?1049l,",
+        "cup=\\E[%i%p1%d;%p2%dH, sgr0=\\E[0m, smcup=\\E[?1049h, rmcup=" + padding + "\\E[?1049l,"}) {
+    SCOPED_TRACE(entry.substr(0, 40));
+    open_shell();
+    const std::string term = terminfo("kuku-long", BASE_ENTRY + entry);
+    type_line("stty -a > " + dir_ + "/before; " + term + KUKU_BINARY + "; " + status_and_settings());
+    wait_question();
+    quit_to_score(0);
+    pane_->literal("a");
+    expect_terminal_restored(0);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,10 @@ char32_t utf8_code(const std::string& s, std::size_t i, std::size_t n) {
 // The characters these tests meet: kana, kanji and full-width forms are wide.
 bool wide(char32_t c) { return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF01 && c <= 0xFF60); }
 
-void apply_sgr(const std::string& params, int& fg, int& bg, bool& reverse) {
+void apply_sgr(const std::string& params, PaneCell& style) {
+  int& fg = style.fg;
+  int& bg = style.bg;
+  bool& reverse = style.reverse;
   std::vector<int> p;
   int n = 0;
   bool any = false;
@@ -47,8 +50,11 @@ void apply_sgr(const std::string& params, int& fg, int& bg, bool& reverse) {
   for (std::size_t i = 0; i < p.size(); ++i) {
     const int v = p[i];
     if (v == 0) {
-      fg = bg = -1;
-      reverse = false;
+      style = PaneCell{};
+    } else if (v == 1) {
+      style.bold = true;
+    } else if (v == 22) {
+      style.bold = false;
     } else if (v == 7) {
       reverse = true;
     } else if (v == 27) {
@@ -79,14 +85,14 @@ void apply_sgr(const std::string& params, int& fg, int& bg, bool& reverse) {
 
 Grid::Grid(const std::string& capture, int columns, int rows)
     : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {
-  int fg = -1, bg = -1, column = 0, row = 0;
-  bool reverse = false;
+  PaneCell style;
+  int column = 0, row = 0;
   for (std::size_t i = 0; i < capture.size();) {
     const char c = capture[i];
     if (c == '\x1b' && i + 1 < capture.size() && capture[i + 1] == '[') {
       std::size_t j = i + 2;
       while (j < capture.size() && !(capture[j] >= 0x40 && capture[j] <= 0x7E)) ++j;
-      if (j < capture.size() && capture[j] == 'm') apply_sgr(capture.substr(i + 2, j - i - 2), fg, bg, reverse);
+      if (j < capture.size() && capture[j] == 'm') apply_sgr(capture.substr(i + 2, j - i - 2), style);
       i = j + 1;
       continue;
     }
@@ -100,9 +106,13 @@ Grid::Grid(const std::string& capture, int columns, int rows)
     const std::string ch = capture.substr(i, n);
     const bool is_wide = wide(utf8_code(capture, i, std::min(n, capture.size() - i)));
     if (row < rows_ && column < columns_) {
-      cells_[static_cast<std::size_t>(row * columns_ + column)] = PaneCell{ch, fg, bg, reverse};
-      if (is_wide && column + 1 < columns_)
-        cells_[static_cast<std::size_t>(row * columns_ + column + 1)] = PaneCell{"", fg, bg, reverse};
+      PaneCell& cell = cells_[static_cast<std::size_t>(row * columns_ + column)];
+      cell = style;
+      cell.ch = ch;
+      if (is_wide && column + 1 < columns_) {
+        cells_[static_cast<std::size_t>(row * columns_ + column + 1)] = style;
+        cells_[static_cast<std::size_t>(row * columns_ + column + 1)].ch = "";
+      }
     }
     column += is_wide ? 2 : 1;
     i += n;

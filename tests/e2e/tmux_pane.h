@@ -15,6 +15,7 @@ struct PaneCell {
   int fg = -1;           // 256-colour numbers or true_colour(), -1 for the terminal's default
   int bg = -1;
   bool reverse = false;
+  bool bold = false;
 };
 
 // A colour given as RGB (SGR 38;2), told apart from the 256 numbered ones.

@@ -190,9 +190,13 @@ class WindowEndToEnd : public ::testing::Test {
     // In a sanitizer build, leaks are not looked for here: SDL and the system
     // libraries it loads (and unloads, so that no report can name them) keep
     // memory to the end. kuku's own are found by the suites on the scripted host.
-    std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                                    "SDL_DISKAUDIOFILE=" + audio().string(), "HOME=" + dir_.string(),
+    std::vector<std::string> env = {"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "HOME=" + dir_.string(),
                                     "LSAN_OPTIONS=detect_leaks=0"};
+    if (sound_env_.empty()) {
+      env.insert(env.end(), {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio().string()});
+    } else {
+      env.insert(env.end(), sound_env_.begin(), sound_env_.end());
+    }
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
     }
@@ -223,12 +227,15 @@ class WindowEndToEnd : public ::testing::Test {
     output_of("xwd -silent -id " + window_ + " -out " + out.string());
     return read_xwd(out);
   }
-  // Screenshots until `ready` holds, for at most thirty seconds.
+  // Screenshots of `width` x `height` (0: any) until `ready` holds, for at
+  // most thirty seconds.
   std::optional<Shot> shot_when(const std::function<bool(const Shot&)>& ready, int width = 640 * SCALE,
                                 int height = 400 * SCALE) {
     const auto until = Clock::now() + 30s;
     while (Clock::now() < until) {
-      if (auto s = shot(); s && s->width == width && s->height == height && ready(*s)) return s;
+      if (auto s = shot(); s && (width == 0 || s->width == width) && (height == 0 || s->height == height) && ready(*s)) {
+        return s;
+      }
       std::this_thread::sleep_for(50ms);
     }
     return std::nullopt;
@@ -237,6 +244,8 @@ class WindowEndToEnd : public ::testing::Test {
 
   fs::path dir_;
   std::string display_, window_;
+  // Where kuku's bells go; by default SDL's disk driver writes them to audio().
+  std::vector<std::string> sound_env_;
   std::optional<Child> xvfb_, wm_, kuku_;
 };
 
@@ -355,27 +364,62 @@ TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
   EXPECT_EQ(kuku_->wait(5s), 130);
 }
 
-TEST_F(WindowEndToEnd, ResizedWindowShowsTheScreenAtAWholeScaleCentred) {
+// Rows of the shot with something other than black in them: the picture's,
+// not the bars'.
+int picture_rows(const Shot& s) {
+  int rows = 0;
+  for (int y = 0; y < s.height; ++y) {
+    bool lit = false;
+    for (int x = 0; x < s.width && !lit; ++x) lit = s.at(x, y) != BLACK;
+    rows += lit;
+  }
+  return rows;
+}
+
+// The question's yellow somewhere, at any scale: inside a stroke, or mixed
+// with black at its edge.
+bool shows_yellow(const Shot& s) {
+  return std::any_of(s.pixels.begin(), s.pixels.end(), [](std::uint32_t p) {
+    return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) > 150 && (p & 0xFF) < 100;
+  });
+}
+
+// At a whole scale, each machine pixel a square; at any other, the field
+// even; centred, with black bars.
+TEST_F(WindowEndToEnd, AResizedWindowShowsTheWholePictureCentred) {
   start_x();
   start_kuku();
   ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
-  struct Case {
-    int width, height;
-    int x, y, scale;  // where the picture lands, and its scale
-  };
-  const Case cases[] = {{1000, 700, 180, 150, 1}, {1500, 1100, 110, 150, 2}};
-  for (const Case& c : cases) {
-    output_of("xdotool windowsize " + window_ + " " + std::to_string(c.width) + " " + std::to_string(c.height));
-    // The wedge's tip on the left (machine pixel 382, 358) is yellow, and the
-    // bars around the picture black.
-    const auto s = shot_when(
-        [&](const Shot& x) { return x.at(c.x + 382 * c.scale, c.y + 358 * c.scale) == YELLOW; }, c.width, c.height);
-    ASSERT_TRUE(s) << c.width << "x" << c.height;
-    EXPECT_EQ(s->at(c.x + c.scale, c.y), BLUE);  // machine pixel (1, 0)
-    EXPECT_EQ(s->at(c.x, c.y + c.scale), BLUE);  // machine pixel (0, 1)
-    EXPECT_EQ(s->at(c.x - 1, c.y + c.scale), BLACK);
-    EXPECT_EQ(s->at(c.x + c.scale, c.y - 1), BLACK);
+  output_of("xdotool windowsize " + window_ + " 1280 1000");
+  auto s = shot_when([&](const Shot& x) { return x.at(382 * 2, 100 + 358 * 2) == YELLOW; }, 1280, 1000);
+  ASSERT_TRUE(s) << "no picture at 2x, 100 pixels down";
+  EXPECT_EQ(s->at(2, 100), BLUE);  // machine pixel (1, 0)
+  EXPECT_EQ(s->at(0, 102), BLUE);  // machine pixel (0, 1)
+  EXPECT_EQ(s->at(1, 101), BLACK);
+  EXPECT_EQ(s->at(2, 99), BLACK);
+  EXPECT_EQ(picture_rows(*s), 800);
+
+  // 1000 x 700 holds the picture at 1000 x 625, 37 rows down.
+  output_of("xdotool windowsize " + window_ + " 1000 700");
+  // (Until it is drawn anew, the window shows what the last picture left there.)
+  s = shot_when([](const Shot& x) { return shows_yellow(x) && picture_rows(x) == 625; }, 1000, 700);
+  ASSERT_TRUE(s) << "no picture 625 rows high in 1000 x 700";
+  EXPECT_TRUE(s->at(501, 37) != BLACK || s->at(500, 37) != BLACK) << "the picture's first row";
+  EXPECT_EQ(s->at(501, 36), BLACK);
+  // The field at the top right, right of the "=": each 8 x 8 block as blue
+  // as the next.
+  double least = 1, most = 0;
+  for (int by = 40; by < 230; by += 8) {
+    for (int bx = 704; bx < 992; bx += 8) {
+      double sum = 0;
+      for (int y = by; y < by + 8; ++y) {
+        for (int x = bx; x < bx + 8; ++x) sum += std::pow((s->at(x, y) & 0xFF) / 255.0, 2.2);
+      }
+      least = std::min(least, sum / 64);
+      most = std::max(most, sum / 64);
+    }
   }
+  EXPECT_LT(most - least, 0.05) << "stripes in the field";
 }
 
 // Where the window and its frame are on the screen.
@@ -403,38 +447,119 @@ Placement placement(const std::string& window) {
 
 bool question_shown(const Shot& x) { return question_in(x, YELLOW).has_value(); }
 
-class SmallScreen : public WindowEndToEnd, public ::testing::WithParamInterface<bool> {};
+struct Desktop {
+  int width, height;
+  bool manager;
+  int dpi;  // Xft.dpi, 0 when not set
+};
 
-// On a 1366 x 768 screen the window opens at 1x, the whole of it and its
-// frame on the screen, with no word on stderr.
-TEST_P(SmallScreen, TheWholeFramedWindowIsOnTheScreenAt1x) {
-  const bool manager = GetParam();
-  start_x("1366x768", manager);
+class Desktops : public WindowEndToEnd, public ::testing::WithParamInterface<Desktop> {};
+
+// The window opens as large as the screen holds it, the whole of it and its
+// frame on the screen, with no word on stderr; F11 fills the screen's height
+// and F11 again gives the window back.
+TEST_P(Desktops, TheWindowOpensAsLargeAsFitsAndF11FillsTheScreen) {
+  const Desktop& d = GetParam();
+  start_x(std::to_string(d.width) + "x" + std::to_string(d.height), d.manager);
+  if (d.dpi != 0) output_of("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: " + std::to_string(d.dpi) + "'");
   start_kuku({}, false);
-  ASSERT_TRUE(shot_when(question_shown, 640, 400)) << "no question at 1x";
+  auto s = shot_when(shows_yellow, 0, 0);
+  ASSERT_TRUE(s) << "no question";
   const Placement p = placement(window_);
-  EXPECT_EQ(p.width, 640);
-  EXPECT_EQ(p.height, 400);
+  EXPECT_EQ(s->width, p.width);
   EXPECT_GE(p.x - p.left, 0);
   EXPECT_GE(p.y - p.top, 0);
-  EXPECT_LE(p.x + p.width + p.right, 1366);
-  EXPECT_LE(p.y + p.height + p.bottom, 768);
-  if (manager) {
+  EXPECT_LE(p.x + p.width + p.right, d.width);
+  EXPECT_LE(p.y + p.height + p.bottom, d.height);
+  if (d.manager) {
     EXPECT_GT(p.top, 0) << "openbox framed it";
   }
-  // The class docks match the menu entry by.
+  EXPECT_GE(picture_rows(*s), d.height * 7 / 10) << p.width << "x" << p.height;
+  // The class docks match the menu entry by, and the icon they show.
   EXPECT_NE(output_of("xprop -id " + window_ + " WM_CLASS").find("\"kuku\", \"kuku\""), std::string::npos);
+  EXPECT_NE(output_of("xprop -id " + window_ + " _NET_WM_ICON").find("Icon (64 x 64)"), std::string::npos);
+
+  keys("F11");
+  s = shot_when([&](const Shot& x) { return shows_yellow(x) && picture_rows(x) >= d.height * 95 / 100; }, d.width,
+                d.height);
+  EXPECT_TRUE(s) << "F11 did not fill the screen";
+  keys("F11");
+  EXPECT_TRUE(shot_when(shows_yellow, p.width, p.height)) << "F11 again did not give the window back";
   kuku_.reset();
   EXPECT_EQ(log_text(), "");
 }
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, SmallScreen, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "openbox" : "bare"; });
+INSTANTIATE_TEST_SUITE_P(Screens, Desktops,
+                         ::testing::Values(Desktop{1280, 800, true, 0}, Desktop{1366, 768, true, 0},
+                                           Desktop{1366, 768, false, 0}, Desktop{1920, 1080, true, 0},
+                                           Desktop{3840, 2160, true, 192}),
+                         [](const ::testing::TestParamInfo<Desktop>& i) {
+                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) +
+                                  (i.param.manager ? "_openbox" : "_bare") +
+                                  (i.param.dpi != 0 ? "_dpi" + std::to_string(i.param.dpi) : "");
+                         });
+
+// --scale counts desktop pixels: on a desktop at 200 %, 1.5 is three window
+// pixels to a machine pixel.
+TEST_F(WindowEndToEnd, ScaleCountsTheDesktopsPixels) {
+  start_x("3840x2160");
+  output_of("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: 192'");
+  start_kuku({"--scale", "1.5"});
+  EXPECT_TRUE(shot_when([](const Shot& x) { return question_in(x, YELLOW).has_value(); }, 1920, 1200));
+}
+
+// openbox killed: F11 still fills the screen, and F11 again gives the window back.
+TEST_F(WindowEndToEnd, F11WorksAfterTheWindowManagerHasGone) {
+  start_x("1366x768", true);
+  start_kuku({"--scale", "1.5"}, false);
+  ASSERT_TRUE(shot_when(shows_yellow, 960, 600));
+  const std::string check = output_of("xprop -root _NET_SUPPORTING_WM_CHECK");
+  const std::string check_window = check.substr(check.rfind(' ') + 1);
+  wm_.reset();
+  const auto until = Clock::now() + 20s;
+  while (output_of("xwininfo -id " + check_window).find("Width") != std::string::npos) {
+    ASSERT_LT(Clock::now(), until) << "openbox's check window stays";
+    std::this_thread::sleep_for(50ms);
+  }
+  output_of("xdotool windowfocus --sync " + window_);
+  keys("F11");
+  EXPECT_TRUE(shot_when([](const Shot& x) { return shows_yellow(x) && picture_rows(x) == 768; }, 1366, 768))
+      << "F11 did not fill the screen";
+  keys("F11");
+  EXPECT_TRUE(shot_when(shows_yellow, 960, 600)) << "F11 again did not give the window back";
+}
+
+// Made larger than any surface can be, the window is drawn at the screen's
+// size and the drill goes on.
+TEST_F(WindowEndToEnd, AHugeWindowIsDrawnAtTheLargestSizeAndTheDrillGoesOn) {
+  start_x();
+  start_kuku();
+  std::optional<Question> q;
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); }));
+  output_of("xdotool windowsize " + window_ + " 32767 32767");
+  ASSERT_TRUE(shot_when([](const Shot& x) { return question_in(x, YELLOW).has_value(); }, 1920, 1200))
+      << "not drawn at the screen's size; kuku said: " << log_text();
+  const int product = q->left * q->right;
+  keys(pad_keys(product) + " KP_Enter");
+  EXPECT_TRUE(shot_when([&](const Shot& x) { return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10; },
+                        1920, 1200));
+  EXPECT_EQ(log_text(), "");
+}
+
+// With no window manager to keep to the size hints, kuku keeps the window
+// from shrinking below the machine's screen.
+TEST_F(WindowEndToEnd, WithoutAWindowManagerTheWindowStaysAtLeast640x400) {
+  start_x();
+  start_kuku();
+  ASSERT_TRUE(shot_when(question_shown));
+  output_of("xdotool windowsize " + window_ + " 320 200");
+  EXPECT_TRUE(shot_when(question_shown, 640, 400)) << "the window stayed smaller";
+}
 
 TEST_F(WindowEndToEnd, AScaleTooLargeIsLoweredWithOneLine) {
   start_x("1920x1080");
   start_kuku({"--scale", "3"});
-  ASSERT_TRUE(shot_when(question_shown)) << "no question at 2x";
-  EXPECT_EQ(log_text(), "kuku: --scale 3 does not fit on this screen; the window opens at scale 2\n");
+  ASSERT_TRUE(shot_when(shows_yellow, 1728, 1080)) << "no question at 2.7";
+  EXPECT_EQ(log_text(), "kuku: --scale 3 does not fit on this screen; the window opens at scale 2.7\n");
 }
 
 TEST_F(WindowEndToEnd, F11WithoutAWindowManagerFillsTheScreenAndBack) {
@@ -521,7 +646,8 @@ TEST_F(WindowEndToEnd, OneWindowIsMadeAtStart) {
   XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
   XSync(d, False);
   start_kuku({}, false);
-  ASSERT_TRUE(shot_when(question_shown));
+  // As large as the screen: 3x on 1920 x 1200.
+  ASSERT_TRUE(shot_when(question_shown, 1920, 1200));
   int created = 0, mapped = 0, unmapped = 0, destroyed = 0, resized = 0;
   while (XPending(d) > 0) {
     XEvent e;
@@ -530,7 +656,7 @@ TEST_F(WindowEndToEnd, OneWindowIsMadeAtStart) {
     mapped += e.type == MapNotify && !e.xmap.override_redirect;
     unmapped += e.type == UnmapNotify;
     destroyed += e.type == DestroyNotify;
-    resized += e.type == ConfigureNotify && (e.xconfigure.width != 1280 || e.xconfigure.height != 800);
+    resized += e.type == ConfigureNotify && (e.xconfigure.width != 1920 || e.xconfigure.height != 1200);
   }
   XCloseDisplay(d);
   EXPECT_EQ(created, 1);
@@ -651,5 +777,117 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
     EXPECT_NE(out.find("status 2"), std::string::npos) << out;
   }
 }
+
+// A sound server that stops answering costs the drill its bells, never a
+// key or a signal: a wrong answer rings while the server is stalled, and the
+// final key or SIGTERM is obeyed within a second while the audio device's
+// close still waits on it. The stalls: PulseAudio of the test's own stopped
+// (SIGSTOP) as the bell starts, and SDL's disk driver taking a minute per
+// period.
+class StalledSound : public WindowEndToEnd {
+ protected:
+  void TearDown() override {
+    if (server_) server_->signal(SIGCONT);
+    server_.reset();
+    WindowEndToEnd::TearDown();
+  }
+  // PulseAudio with a null sink, its socket and state in the test's folder.
+  void start_pulseaudio() {
+    const fs::path runtime = dir_ / "pulse", socket = runtime / "native";
+    fs::create_directories(runtime);
+    server_.emplace(std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                             "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr",
+                                             "--log-level=info", "-L", "module-null-sink", "-L",
+                                             "module-native-protocol-unix auth-anonymous=1 socket=" + socket.string()},
+                    std::vector<std::string>{"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + runtime.string()},
+                    test::output_to(server_log().string()));
+    ASSERT_TRUE(server_->started());
+    ASSERT_TRUE(log_says("Daemon startup complete")) << test::read_file(server_log().string());
+    sound_env_ = {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + socket.string(),
+                  "XDG_RUNTIME_DIR=" + runtime.string()};
+  }
+  fs::path server_log() const { return dir_ / "pulse.log"; }
+  // Waits up to twenty seconds for the server's log to show `what`.
+  bool log_says(const std::string& what) {
+    for (const auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+      if (test::read_file(server_log().string()).find(what) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  std::optional<Child> server_;
+};
+
+struct Stall {
+  const char* name;
+  bool pulseaudio;     // else the disk driver's long period
+  bool resumed;        // the server goes on before the end
+  int end_signal;      // 0: the final key ends it
+};
+
+class StalledSoundCase : public StalledSound, public ::testing::WithParamInterface<Stall> {};
+
+TEST_P(StalledSoundCase, TheDrillGoesOnAndEndsAtOnce) {
+  const Stall& c = GetParam();
+  start_x();
+  if (c.pulseaudio) {
+    ASSERT_NO_FATAL_FAILURE(start_pulseaudio());
+  } else {
+    sound_env_ = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio().string(), "SDL_DISKAUDIODELAY=60000"};
+  }
+  start_kuku();
+  std::optional<Question> q;
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); }));
+
+  // A wrong answer: the bell's stream is made, and the server stops.
+  keys(main_keys((q->left * q->right + 1) % 100) + " Return");
+  if (c.pulseaudio) {
+    ASSERT_TRUE(log_says("Created input")) << "no stream for the bell: " << test::read_file(server_log().string());
+    server_->signal(SIGSTOP);
+  }
+  const auto red = [&](const Shot& x) { return question_in(x, RED).has_value(); };
+  ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red";
+
+  // Another wrong answer, the server still stalled: its flash lasts the two
+  // bells' own time (half a second), no bell waiting on the device again
+  // (a second and a half).
+  keys(main_keys((q->left * q->right + 2) % 100) + " Return");
+  ASSERT_TRUE(shot_when([&](const Shot& x) { return !red(x); })) << "no flash at the second wrong answer";
+  const auto flash_seen = Clock::now();
+  ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red again";
+  const auto flashed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - flash_seen);
+  EXPECT_LT(flashed, 1100ms) << "the second wrong answer's flash was seen for " << flashed.count() << " ms";
+
+  keys("F1 shift+y");
+  ASSERT_TRUE(shot_when([&](const Shot& x) {
+    return digit_at(x, drill::SCORE_ONES_COLUMN, YELLOW) == 0 && x.machine(1, 0) == BLACK;
+  })) << "no score of 0 appeared";
+  // The device is closed a second after the last bell: the end comes while
+  // that close waits on the stalled server.
+  std::this_thread::sleep_for(1500ms);
+  if (c.resumed) server_->signal(SIGCONT);
+
+  const auto asked = Clock::now();
+  if (c.end_signal != 0) {
+    kuku_->signal(c.end_signal);
+  } else {
+    keys("space");
+  }
+  const auto status = kuku_->wait(5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+  EXPECT_EQ(status, c.end_signal != 0 ? 128 + c.end_signal : 0);
+  EXPECT_LT(took, 1s) << "the end took " << took.count() << " ms";
+  kuku_.reset();
+  EXPECT_EQ(log_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StalledSoundCase,
+    ::testing::Values(Stall{"pulseaudio_stopped_final_key", true, false, 0},
+                      Stall{"pulseaudio_stopped_sigterm", true, false, SIGTERM},
+                      Stall{"pulseaudio_resumed_final_key", true, true, 0},
+                      Stall{"disk_minute_period_final_key", false, false, 0},
+                      Stall{"disk_minute_period_sigterm", false, false, SIGTERM}),
+    [](const ::testing::TestParamInfo<Stall>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -26,7 +26,7 @@ export function chromiumPath() {
 }
 
 // The network here is closed: nothing that would reach for it.
-const QUIET = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+export const QUIET = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                '--disable-quic'];
 
 export const VIEWPORTS = {
@@ -35,10 +35,12 @@ export const VIEWPORTS = {
   laptop: {viewport: {width: 1366, height: 768}, deviceScaleFactor: 1, isMobile: false, hasTouch: false},
 };
 
-// Runs f({context, url}) in a fresh browser over the served site, and cleans
-// up whatever happens.
+// Runs f({context, url, requests}) in a fresh browser over the served site
+// (requests: the paths the server was asked for), and cleans up whatever
+// happens.
 export async function withBrowser(options, f) {
-  const {server, url} = await serveSite(SITE, '127.0.0.1', 0);
+  const requests = [];
+  const {server, url} = await serveSite(SITE, '127.0.0.1', 0, requests);
   const profile = mkdtempSync(join(tmpdir(), 'kuku-chromium-'));
   let context;
   try {
@@ -48,7 +50,7 @@ export async function withBrowser(options, f) {
       args: QUIET,
       ...options,
     });
-    return await f({context, url});
+    return await f({context, url, requests});
   } finally {
     if (context) await context.close();
     await new Promise((r) => server.close(r));

@@ -51,36 +51,78 @@ function readGlyphs() {
 }
 export const GLYPHS = readGlyphs();
 
-// Runs in the page before its scripts: records each frame's cells, and counts
-// the beeps that start.
+// Runs in the page before its scripts: records each frame's cells, counts
+// the beeps that start, and keeps what the screen reader is told and any
+// breach of the page's policy. Where an engine's driver runs it only once the
+// page has loaded, the picture already drawn is the first frame. The canvas
+// holds the picture at any size: each machine pixel is read at an output
+// pixel wholly inside it where there is one; pixels mixed from several
+// machine pixels match no colour of the machine's and count for nothing. At a
+// scale that is not whole the ground's dither is drawn as the even colour it
+// stands for.
 export function recorder() {
-  const record = {frames: [], beeps: 0};
+  const record = {frames: [], beeps: 0, said: [], violations: []};
   window.__kuku = record;
   const names = {0x0000ff: '.', 0x00ff00: 'G', 0x00ffff: 'C', 0xff0000: 'R', 0xff00ff: 'M', 0xffff00: 'Y', 0xffffff: 'W'};
+  const EVEN_GROUND = 0x0000bc;
+  const WIDTH = 640, HEIGHT = 400;
+  // Machine pixel i spans [i * out, (i + 1) * out) and output pixel o spans
+  // [o * WIDTH, (o + 1) * WIDTH) in units of 1 / (WIDTH * out): the first
+  // output pixel that starts inside it.
+  const samples = (n, out) => Array.from({length: n}, (_, i) => Math.min(out - 1, Math.ceil(i * out / n)));
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     put.apply(this, args);
-    const {width, height, data} = this.getImageData(0, 0, this.canvas.width, this.canvas.height);
+    keep(this);
+  };
+  function keep(context) {
+    const {width, height, data} = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
+    const xs = samples(WIDTH, width), ys = samples(HEIGHT, height);
     let cells = '';
     let black = 0;
-    for (let row = 0; row < height / 16; ++row) {
-      for (let column = 0; column < width / 8; ++column) {
-        let ink = null, blue = 0;
+    for (let row = 0; row < HEIGHT / 16; ++row) {
+      for (let column = 0; column < WIDTH / 8; ++column) {
+        const inks = {};
+        let ink = null, blue = 0, even = 0, dark = 0, off = 0;
         for (let y = row * 16; y < row * 16 + 16; ++y) {
           for (let x = column * 8; x < column * 8 + 8; ++x) {
-            const i = (y * width + x) * 4;
+            const i = (ys[y] * width + xs[x]) * 4;
             const c = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-            if (c === 0x0000ff) ++blue;
-            else if (c !== 0 && !ink) ink = names[c] || '?';
+            // The ground's dither is blue where x + y is odd.
+            const ground = (x + y) % 2 === 1;
+            if (c === EVEN_GROUND) {
+              ++even;
+            } else if (c === 0x0000ff) {
+              ++blue;
+              if (!ground) ++off;
+            } else if (c === 0) {
+              ++dark;
+              if (ground) ++off;
+            } else if (names[c]) {
+              inks[names[c]] = (inks[names[c]] || 0) + 1;
+              if (!ink || inks[names[c]] > inks[ink]) ink = names[c];
+            }
           }
         }
-        // The ground's dither is blue on every other pixel.
-        cells += ink || (blue === 64 ? '.' : blue === 0 ? ' ' : 'k');
-        if (!ink && blue === 0) ++black;
+        const grounded = even > 0 ? dark === 0 : off === 0;
+        cells += ink || (blue + even === 0 ? ' ' : grounded ? '.' : 'k');
+        if (!ink && blue + even === 0) ++black;
       }
     }
-    record.frames.push({cells, blank: black === cells.length, t: performance.now()});
-  };
+    record.frames.push({cells, blank: black === cells.length, t: performance.now(), width, height});
+  }
+  document.addEventListener('securitypolicyviolation', (e) => record.violations.push(e.violatedDirective));
+  function listen() {
+    const said = document.getElementById('said');
+    new MutationObserver(() => record.said.push(said.textContent)).observe(said, {childList: true, characterData: true});
+  }
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', listen);
+  } else {
+    listen();
+    record.said.push(document.getElementById('said').textContent);
+    keep(document.getElementById('screen').getContext('2d'));
+  }
   const Base = window.AudioContext;
   if (Base) {
     window.AudioContext = class extends Base {
@@ -96,7 +138,12 @@ export function recorder() {
 
 // One frame's cells, read by column and row counted from 1.
 export class Screen {
-  constructor(frame) { this.cells = frame.cells; this.blank = frame.blank; this.t = frame.t; }
+  constructor(frame) {
+    this.cells = frame.cells;
+    this.blank = frame.blank;
+    this.t = frame.t;
+    this.size = [frame.width, frame.height];  // the canvas's, in device pixels
+  }
   at(column, row) { return this.cells[(row - 1) * 80 + column - 1]; }
   // The cells as text, a line a row, for a failure's message.
   dump() { return this.cells.match(/.{80}/g).join('\n'); }

@@ -1,14 +1,18 @@
 // The page in Debian's chromium: whole sessions played by keyboard and by
-// taps on the touch keypad, read off the canvas's pixels, at a phone's, a
-// tablet's and a laptop's viewport; and the page opened again with no network.
+// taps on the touch keypad, read off the canvas's pixels, at the viewports
+// of phones, tablets, Chromebooks, laptops and a projector; and the page
+// opened again with no network.
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {execFileSync, spawn} from 'node:child_process';
+import {createHash} from 'node:crypto';
+import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {dirname, join} from 'node:path';
 import {test} from 'node:test';
+import {fileURLToPath} from 'node:url';
 
-import {VIEWPORTS, withBrowser} from './browser.mjs';
+import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
+import {withEngine} from './engines.mjs';
 import {recorder, Screen} from './drill_screen.mjs';
 import {readPng} from './png.mjs';
 
@@ -31,6 +35,23 @@ class Drill {
   }
 
   frameCount() { return this.page.evaluate(() => window.__kuku.frames.length); }
+
+  // Waits until the screen reader is told words holding these, after what it
+  // was told before.
+  async heard(words) {
+    const deadline = Date.now() + WAIT_MS;
+    this.said ??= 0;
+    for (;;) {
+      const said = await this.page.evaluate((from) => window.__kuku.said.slice(from), this.said);
+      const at = said.findIndex((w) => w.includes(words));
+      if (at >= 0) {
+        this.said += at + 1;
+        return;
+      }
+      if (Date.now() > deadline) throw new Error(`the screen reader never heard ${words}, only ${JSON.stringify(said)}`);
+      await this.page.waitForTimeout(10);
+    }
+  }
   beeps() { return this.page.evaluate(() => window.__kuku.beeps); }
 
   // Waits for a frame after the ones seen so far that satisfies test(screen);
@@ -89,29 +110,59 @@ const wrongAnswer = (q) => (q.left * q.right === 0 ? 1 : q.left * q.right - 1);
 
 const openQuestion = (s) => { const q = s.question(); return q && q.open && q.colour === 'Y' && s.labelsShown(); };
 
+// What the screen reader is told: the question, the typed digits in the
+// answer field's full width.
+const asked = (q) => `${q.left} × ${q.right} は？`;
+const fullWidth = (value) => [...String(value)].map((d) => String.fromCharCode(0xff10 + Number(d))).join('');
+
+// A first answer that is wrong: its two beeps, though the audio was not yet
+// running when the first of them was asked for; then the retry, right.
+async function firstAnswerWrong(drill, digits) {
+  let {screen} = await drill.waitFor('the first question', openQuestion);
+  const q = screen.question();
+  await drill.heard(asked(q));
+  const wrong = wrongAnswer(q);
+  await drill.answer(wrong, digits);
+  await checkWrongAnswer(drill, wrong);
+  await drill.heard('まちがい数：1');
+  assert.equal(await drill.beeps(), 2, 'two beeps for the first answer, wrong');
+  await drill.answer(q.left * q.right, digits);
+  ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
+  await drill.press('KeyA');
+}
+
 // A whole drill: a right answer, a wrong one with its flash and two beeps,
 // the retry on the keypad, F1 then N, F1 then Y, the score, the final key,
-// the blank screen; then start again in place.
-async function playSession(drill, digits) {
+// the blank screen; then start again in place. What the screen reader hears
+// on the way. counted: the right and wrong answers before it.
+async function playSession(drill, digits,
+                           {retry = keypad(drill), atFirstQuestion = async () => {}, counted = {right: 0, wrong: 0}} = {}) {
+  const score = Math.floor(100 * (counted.right + 2) / (counted.right + counted.wrong + 3));
   let {screen} = await drill.waitFor('the first question', openQuestion);
+  await atFirstQuestion();
   let q = screen.question();
+  await drill.heard(asked(q));
 
   await drill.answer(q.left * q.right, digits);
+  await drill.heard(fullWidth(q.left * q.right));
   ({screen} = await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y'));
+  await drill.heard(`せいかい数：${counted.right + 1}`);
   assert.equal(screen.answer().value, q.left * q.right);
   const previous = q;
   await drill.press(drill.input === 'keys' ? 'Space' : 'Numpad5');
   ({screen} = await drill.waitFor('the next question', openQuestion));
   q = screen.question();
   assert.notDeepEqual([q.left, q.right], [previous.left, previous.right], 'a new pair after a right answer');
+  await drill.heard(asked(q));
 
   const beepsBefore = await drill.beeps();
   const wrong = wrongAnswer(q);
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
   assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
+  await drill.heard(`まちがい数：${counted.wrong + 1}`);
 
-  await drill.answer(q.left * q.right, keypad(drill));
+  await drill.answer(q.left * q.right, retry);
   ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
   assert.equal(screen.answer().value, q.left * q.right);
   await drill.press(drill.input === 'keys' ? 'KeyA' : 'Numpad7');
@@ -125,9 +176,11 @@ async function playSession(drill, digits) {
 
   await drill.press('F1');
   await drill.waitFor('the quit prompt again', (s) => s.asksToQuit());
+  await drill.heard('終了してようですか（Ｙ／Ｎ）');
   await drill.press('KeyY');
   ({screen} = await drill.waitFor('the score', (s) => s.score() !== null));
-  assert.equal(screen.score(), 66, 'two right answers of three');
+  assert.equal(screen.score(), score, 'the share of right answers');
+  await drill.heard(`${score}点`);
 
   assert.equal(await drill.page.locator('#again').isVisible(), false);
   await drill.press(drill.input === 'keys' ? 'KeyQ' : 'Numpad1');
@@ -143,28 +196,55 @@ async function startAgain(drill, how) {
   assert.equal(await drill.page.locator('#again').isVisible(), false);
 }
 
-// What the viewport shows: the whole screen at a whole number of device
-// pixels per machine pixel, centred in its part of the page, and keypad
-// buttons big enough for a finger.
-async function checkLayout(page) {
+// The viewports the page is made for: a pupil's screen, and the least share
+// of its area (CSS px) the drill's screen takes at the first question.
+const touchScreen = (width, height, ratio) =>
+  ({viewport: {width, height}, deviceScaleFactor: ratio, isMobile: ratio > 1, hasTouch: true});
+const SCREENS = [
+  {name: 'a phone held upright', options: VIEWPORTS.phone, share: 0.25},
+  {name: 'a phone on its side', options: touchScreen(844, 390, 3), share: 0.42},
+  {name: 'a tablet held upright', options: touchScreen(810, 1080, 2), share: 0.40},
+  {name: 'a tablet on its side', options: touchScreen(1080, 810, 2), share: 0.36},
+  {name: 'a touch Chromebook', options: touchScreen(1366, 768, 1), share: 0.50},
+  {name: 'a laptop without touch', options: VIEWPORTS.laptop, share: 0.70},
+  {name: 'a projector', options: {viewport: {width: 1920, height: 1080}, deviceScaleFactor: 1, hasTouch: false},
+   share: 0.70},
+];
+
+// What the viewport shows: the whole screen in 16:10 taking at least `share`
+// of the viewport, its backing store the device pixels it covers; the keypad
+// (when `keypad`, else folded behind its button) with keys big enough for a
+// finger, in view and clear of the screen; and nothing to scroll.
+async function checkLayout(page, {share = 0, keypad}) {
   const m = await page.evaluate(() => {
-    const c = document.getElementById('screen').getBoundingClientRect();
-    const stage = document.getElementById('stage').getBoundingClientRect();
-    const buttons = [...document.querySelectorAll('#pad button:not([hidden])')].map((b) => b.getBoundingClientRect());
-    return {c: c.toJSON(), stage: stage.toJSON(), ratio: devicePixelRatio, vw: innerWidth, vh: innerHeight,
-            buttons: buttons.map((b) => ({w: b.width, h: b.height, right: b.right, bottom: b.bottom}))};
+    const canvas = document.getElementById('screen');
+    const box = (e) => e.getBoundingClientRect().toJSON();
+    const shown = (e) => e.getClientRects().length > 0;
+    return {c: box(canvas), store: [canvas.width, canvas.height], ratio: devicePixelRatio,
+            vw: innerWidth, vh: innerHeight,
+            scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight,
+                     document.body.scrollWidth, document.body.scrollHeight],
+            keys: shown(document.getElementById('keys')), toggle: shown(document.getElementById('pad-toggle')),
+            buttons: [...document.querySelectorAll('#pad button')].filter(shown).map(box)};
   });
-  const factor = m.c.width * m.ratio / 640;
-  // Layout rounds to 1/64 of a CSS pixel.
-  assert.ok(Math.abs(factor - Math.round(factor)) < 1e-3 && Math.round(factor) >= 1, `whole factor, got ${factor}`);
-  assert.ok(Math.abs(m.c.height / m.c.width - 400 / 640) < 1e-3, 'the screen keeps its shape');
-  assert.ok(m.c.width <= m.stage.width + 0.5 && m.c.height <= m.stage.height + 0.5, 'the screen fits');
-  assert.ok(Math.abs((m.c.left + m.c.right) - (m.stage.left + m.stage.right)) < 1.5, 'centred across');
-  assert.ok(Math.abs((m.c.top + m.c.bottom) - (m.stage.top + m.stage.bottom)) < 1.5, 'centred down');
+  const {c} = m;
+  assert.ok(Math.abs(c.width / c.height - 16 / 10) < 1 / c.height, `16:10, got ${c.width} x ${c.height}`);
+  assert.deepEqual(m.store, [Math.round(c.width * m.ratio), Math.round(c.height * m.ratio)],
+                   'the backing store is the device pixels the canvas covers');
+  const got = c.width * c.height / (m.vw * m.vh);
+  assert.ok(got >= share, `the screen takes ${(100 * got).toFixed(1)} % of the viewport, at least ${100 * share} %`);
+  const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= m.vw + 0.5 && b.bottom <= m.vh + 0.5;
+  assert.ok(inView(c), 'the screen wholly in view');
+  assert.deepEqual(m.scroll, [m.vw, m.vh, m.vw, m.vh], 'nothing to scroll');
+  assert.equal(m.keys, keypad, keypad ? 'the keypad is there' : 'the keypad is folded away');
+  if (!m.keys) assert.ok(m.toggle, 'the keypad\'s button while it is folded');
   for (const b of m.buttons) {
-    assert.ok(b.w >= 48 && b.h >= 48, `a button of ${b.w} x ${b.h}`);
-    assert.ok(b.right <= m.vw + 0.5 && b.bottom <= m.vh + 0.5, 'every button on the screen');
+    assert.ok(b.width >= 48 && b.height >= 48, `a button of ${b.width} x ${b.height}`);
+    assert.ok(inView(b), 'every button in view');
+    const clear = b.right <= c.left + 0.5 || b.left >= c.right - 0.5 || b.bottom <= c.top + 0.5 || b.top >= c.bottom - 0.5;
+    assert.ok(clear, 'no button over the screen');
   }
+  return got;
 }
 
 // The page refits when it next lays itself out: a check passes within a while.
@@ -180,29 +260,65 @@ async function eventually(check) {
   }
 }
 
-test('a whole session by keyboard at a laptop viewport, then start again with Enter', async () => {
-  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
-    const drill = await Drill.open(context, url, 'keys');
-    await playSession(drill, mainRow(drill));
-    await checkLayout(drill.page);
-    await startAgain(drill, 'key');
-  });
-});
-
-for (const name of ['phone', 'tablet']) {
-  test(`a whole session by taps on the keypad at a ${name} viewport, then start again`, async () => {
-    await withBrowser(VIEWPORTS[name], async ({context, url}) => {
-      const drill = await Drill.open(context, url, 'taps');
-      await checkLayout(drill.page);
-      await playSession(drill, tapped(drill));
-      await startAgain(drill, 'tap');
-      // Turned on its side the screen fits again.
-      const {width, height} = VIEWPORTS[name].viewport;
-      await drill.page.setViewportSize({width: height, height: width});
-      await eventually(() => checkLayout(drill.page));
+// A session at each viewport, played as its users would: by taps on the
+// keypad where there is touch, by keys (the keypad's digits on the keyboard's
+// numeric pad) where there is none.
+for (const {name, options, share} of SCREENS) {
+  const touch = options.hasTouch;
+  test(`a whole session by ${touch ? 'taps' : 'keys'} on ${name}, the screen taking at least ${100 * share} %`,
+       async () => {
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, touch ? 'taps' : 'keys');
+      const numericPad = (d) => drill.page.keyboard.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
+      await playSession(drill, touch ? tapped(drill) : mainRow(drill), {
+        retry: touch ? keypad(drill) : numericPad,
+        atFirstQuestion: () => checkLayout(drill.page, {share, keypad: touch}),
+      });
+      await startAgain(drill, touch ? 'tap' : 'key');
+      await checkLayout(drill.page, {share, keypad: touch});
     });
   });
 }
+
+// Turned on its side, or the window made smaller, the page fits again at
+// once and the program presents the same screen at the canvas's new size.
+for (const {name, options, to} of [
+  {name: 'a phone turned on its side', options: VIEWPORTS.phone, to: {width: 844, height: 390}},
+  {name: 'a laptop\'s window made smaller', options: VIEWPORTS.laptop, to: {width: 1000, height: 700}},
+]) {
+  test(`${name}: the screen fits again and is drawn again at its new size`, async () => {
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, options.hasTouch ? 'taps' : 'keys');
+      const {screen: before} = await drill.waitFor('the first question', openQuestion);
+      await drill.page.setViewportSize(to);
+      await eventually(() => checkLayout(drill.page, {keypad: Boolean(options.hasTouch)}));
+      const store = await drill.page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return [c.width, c.height];
+      });
+      const {screen: after} = await drill.waitFor('the screen at the new size',
+                                                  (s) => s.size[0] === store[0] && s.size[1] === store[1]);
+      assert.deepEqual(after.question(), before.question(), `the same question:\n${after.dump()}`);
+    });
+  });
+}
+
+test('without touch the keypad folds away and its button brings it back, clear of the screen', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    await drill.waitFor('the first question', openQuestion);
+    const toggle = drill.page.locator('#pad-toggle');
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+    await toggle.click();
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
+    await eventually(() => checkLayout(drill.page, {keypad: true}));
+    // Its keys are the drill's keys.
+    await drill.tap('Numpad4');
+    await drill.waitFor('the typed digit', (s) => s.textIn(23, 70, 4));
+    await toggle.click();
+    await eventually(() => checkLayout(drill.page, {share: 0.70, keypad: false}));
+  });
+});
 
 test('keys typed while the page loads are kept; the browser keeps its own shortcuts', async () => {
   await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
@@ -253,59 +369,277 @@ test('the mute switch silences the beep and is remembered', async () => {
 });
 
 // The screenshot tool draws with the window's compositor and the whole font.
+// At a whole scale each of its pixels is a square of that many device pixels
+// on the page.
 const SCREENSHOT = process.env.KUKU_SCREENSHOT;
-test('the page draws the labels, the box and its wedges as the window does, pixel for pixel',
-     {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
-  const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
-  let window;
-  try {
-    execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
-    window = readPng(join(dir, 'start.png'));
-  } finally {
-    rmSync(dir, {recursive: true, force: true});
-  }
-  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
-    const drill = await Drill.open(context, url, 'keys');
-    await drill.waitFor('the first question', openQuestion);
-    // Below the big glyphs (text rows 22-25) nothing depends on the question.
-    const top = 21 * 16;
-    const page = await drill.page.evaluate((y0) => {
-      const c = document.getElementById('screen');
-      const d = c.getContext('2d').getImageData(0, y0, c.width, c.height - y0).data;
-      const rows = [];
-      for (let y = 0; y < c.height - y0; ++y) {
-        const row = [];
-        for (let x = 0; x < c.width; ++x) {
-          const i = (y * c.width + x) * 4;
-          row.push((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-        }
-        rows.push(row);
-      }
-      return rows;
-    }, top);
-    for (let y = 0; y < page.length; ++y) {
-      const x = page[y].findIndex((p, i) => p !== window[top + y][i]);
-      assert.equal(x, -1, `first different pixel at ${x}, ${top + y}`);
+const WHOLE_SCALES = [
+  {scale: 1, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1}},
+  {scale: 2, options: {viewport: {width: 1500, height: 800}, deviceScaleFactor: 1}},
+  {scale: 3, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 3}},
+];
+for (const {scale, options} of WHOLE_SCALES) {
+  test(`at ${scale}x the page draws the labels, the box and its wedges as the window does, pixel for pixel`,
+       {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
+    let window;
+    try {
+      execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
+      window = readPng(join(dir, 'start.png'));
+    } finally {
+      rmSync(dir, {recursive: true, force: true});
     }
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, 'keys');
+      await drill.waitFor('the first question', openQuestion);
+      // Below the big glyphs (text rows 22-25) nothing depends on the question.
+      const top = 21 * 16;
+      const got = await drill.page.evaluate(({rows, y0, k}) => {
+        const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, y0 * k, c.width, c.height - y0 * k).data;
+        for (let y = 0; y < c.height - y0 * k; ++y) {
+          for (let x = 0; x < c.width; ++x) {
+            const i = (y * c.width + x) * 4;
+            const p = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
+            if (p !== rows[Math.floor(y / k)][Math.floor(x / k)]) return {size: [c.width, c.height], first: [x, y0 * k + y]};
+          }
+        }
+        return {size: [c.width, c.height], first: null};
+      }, {rows: window.slice(top), y0: top, k: scale});
+      assert.deepEqual(got.size, [640 * scale, 400 * scale], 'the canvas at a whole scale');
+      assert.equal(got.first, null, `first different pixel at ${got.first}`);
+    });
   });
-});
+}
+
+// Runs in the page: resolves once the service worker has taken the site's
+// files (installed means every file is in its cache) and runs.
+async function filesKept() {
+  await navigator.serviceWorker.ready;
+  for (;;) {
+    const r = await navigator.serviceWorker.getRegistration();
+    if (r && r.active && r.active.state === 'activated') return;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
 
 test('after one visit the page opens with no network', async () => {
   await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
     const drill = await Drill.open(context, url, 'taps');
     await drill.waitFor('the first question', openQuestion);
-    await drill.page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      // Installed means every file is in its cache.
-      for (;;) {
-        const r = await navigator.serviceWorker.getRegistration();
-        if (r && r.active && r.active.state === 'activated') return;
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
-    });
+    await drill.page.evaluate(filesKept);
     await context.setOffline(true);
     drill.seen = 0;
     await drill.page.reload();
     await drill.waitFor('the start-up screen offline', openQuestion);
   });
 });
+
+// --- every engine ----------------------------------------------------------
+
+// What a first visit asks the server for: the page by its address, then each
+// of its files.
+const SITE_FILES = ['/', '/page.js', '/kuku.js', '/kuku.wasm', '/sw.js', '/manifest.webmanifest', '/icon-192.png',
+                    '/icon-512.png'];
+const counted = (paths) => paths.reduce((n, p) => ({...n, [p]: (n[p] || 0) + 1}), {});
+
+// Each file once, the service worker's filling included. WebKit under its
+// WebDriver browses in a private session, with no HTTP cache for the worker
+// to fill itself from: there the page's own loading fetches each file once,
+// and the worker each once more.
+function checkFirstVisit(engine, requests) {
+  const sw = requests.indexOf('/sw.js');
+  const [page, worker] = engine === 'webkit' ? [requests.slice(0, sw), requests.slice(sw + 1)] : [requests, []];
+  const once = (paths) => Object.fromEntries(paths.map((p) => [p, 1]));
+  assert.deepEqual(counted(page), once(engine === 'webkit' ? [...new Set(page)] : SITE_FILES),
+                   `each file once: ${requests.join(' ')}`);
+  if (engine === 'webkit') {
+    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/page.js', '/kuku.js', '/kuku.wasm', '/icon-192.png'].includes(p)), []);
+    assert.ok(Object.values(counted(worker)).every((n) => n === 1), `the worker fetched each once: ${requests.join(' ')}`);
+  }
+}
+
+for (const engine of ['chromium', 'firefox', 'webkit']) {
+  test(`${engine}: a whole drill by keyboard, its words and beeps, a first wrong answer heard; each file fetched once`,
+       async () => {
+    await withEngine(engine, async ({page, requests}) => {
+      const drill = new Drill(page, 'keys');
+      await firstAnswerWrong(drill, mainRow(drill));
+      await playSession(drill, mainRow(drill), {counted: {right: 1, wrong: 1}});
+      await startAgain(drill, 'key');
+      await page.evaluate(filesKept);
+      checkFirstVisit(engine, requests);
+      assert.deepEqual(await page.evaluate(() => window.__kuku.violations), [], 'nothing breaks the content policy');
+      // A key the drill refuses rings the bell, though it is the very key
+      // that starts the audio.
+      drill.seen = 0;
+      await page.reload();
+      await drill.waitFor('the first question again', openQuestion);
+      await page.keyboard.press('KeyQ');
+      const deadline = Date.now() + WAIT_MS;
+      while (await drill.beeps() < 1) {
+        assert.ok(Date.now() < deadline, 'the first refused key beeps');
+        await page.waitForTimeout(20);
+      }
+    });
+  });
+}
+
+// --- a screen reader, the keyboard alone ---------------------------------------
+
+const AXE = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'node_modules/axe-core/axe.min.js'), 'utf8');
+
+// axe-core's serious and critical findings on the page as it is, and any
+// finding of the two rules the page once broke.
+async function accessibilityFaults(page) {
+  await page.evaluate(AXE);
+  return page.evaluate(async () => {
+    const {violations} = await window.axe.run(document, {resultTypes: ['violations']});
+    return violations
+      .filter((v) => ['serious', 'critical'].includes(v.impact) ||
+                     ['label-content-name-mismatch', 'page-has-heading-one'].includes(v.id))
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
+for (const name of ['phone', 'laptop']) {
+  test(`axe-core finds nothing serious at the question, the prompt and the score at a ${name} viewport`, async () => {
+    await withBrowser(VIEWPORTS[name], async ({context, url}) => {
+      const drill = await Drill.open(context, url, name === 'phone' ? 'taps' : 'keys');
+      await drill.waitFor('the first question', openQuestion);
+      assert.deepEqual(await accessibilityFaults(drill.page), [], 'at the question');
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+      assert.deepEqual(await accessibilityFaults(drill.page), [], 'at the prompt');
+      await drill.press('KeyY');
+      await drill.waitFor('the score', (s) => s.score() !== null);
+      assert.deepEqual(await accessibilityFaults(drill.page), [], 'at the score');
+    });
+  });
+}
+
+test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter press, the focus shows', async () => {
+  await withBrowser(VIEWPORTS.laptop, async ({context, url}) => {
+    const drill = await Drill.open(context, url, 'keys');
+    const {page} = drill;
+    await drill.waitFor('the first question', openQuestion);
+    const focused = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return {name: e.dataset?.key || e.id, ring: getComputedStyle(e).outlineStyle};
+    });
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), {name: 'Numpad8', ring: 'solid'});
+    await page.keyboard.press('Shift+Tab');
+    assert.deepEqual(await focused(), {name: 'Numpad7', ring: 'solid'});
+    // Enter and Space on the focused 7 type it, twice.
+    await page.keyboard.press('Enter');
+    await drill.heard(fullWidth(7));
+    await page.keyboard.press('Space');
+    await drill.heard(fullWidth(77));
+    // The keys before were the drill's only as digits: no bell for the Tabs.
+    assert.equal(await drill.beeps(), 0, 'Tab is quiet');
+    // Backwards to the mute switch, the last button; Space turns it.
+    for (let i = 0; i < 20 && (await focused()).name !== 'mute'; ++i) await page.keyboard.press('Shift+Tab');
+    assert.deepEqual(await focused(), {name: 'mute', ring: 'solid'});
+    await page.keyboard.press('Space');
+    assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'true');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#mute').getAttribute('aria-pressed'), 'false');
+    // The answer field still holds 77: neither key reached the drill.
+    await page.keyboard.press('Backspace');
+    await drill.heard(fullWidth(7));
+  });
+});
+
+// --- a new build on a plain static host ------------------------------------------
+
+// python's http.server: Last-Modified on every file, no Cache-Control, as
+// many school servers do. It says where it listens, and logs each request.
+async function pythonServer(dir) {
+  const python = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
+                       {stdio: ['ignore', 'pipe', 'pipe']});
+  const requests = [];
+  python.stderr.on('data', (d) => {
+    for (const m of String(d).matchAll(/"GET (\S+) HTTP\/1\.[01]" 200/g)) requests.push(m[1]);
+  });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    python.stdout.on('data', (d) => {
+      out += d;
+      const m = /port (\d+)/.exec(out);
+      if (m) resolve(`http://127.0.0.1:${m[1]}/`);
+    });
+    python.once('exit', () => reject(new Error('python3 -m http.server did not start')));
+  });
+  const close = () => new Promise((resolve) => {
+    if (python.exitCode !== null) return resolve();
+    python.once('exit', resolve);
+    python.kill('SIGTERM');
+  });
+  return {url, requests, close};
+}
+
+const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '../../src/host/browser');
+const cacheName = (dir) => /const CACHE = '([^']+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+// Runs in the page: the SHA-256 of each file the service worker keeps.
+async function keptHashes(paths) {
+  const hex = (d) => [...new Uint8Array(d)].map((b) => b.toString(16).padStart(2, '0')).join('');
+  const out = {};
+  for (const p of paths) {
+    const r = await caches.match(p);
+    out[p] = r ? hex(await crypto.subtle.digest('SHA-256', await r.arrayBuffer())) : null;
+  }
+  return out;
+}
+
+for (const engine of ['chromium', 'firefox', 'webkit']) {
+  test(`${engine}: a new build on a static host that sends Last-Modified only is run by the second visit after it, whole`,
+       async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'kuku-site-'));
+    try {
+      cpSync(SITE, dir, {recursive: true});
+      // A year old: the browser's cache takes such files for fresh for weeks.
+      const old = new Date(Date.now() - 365 * 24 * 3600 * 1000);
+      for (const f of readdirSync(dir)) utimesSync(join(dir, f), old, old);
+      await withEngine(engine, async ({page}) => {
+        const drill = new Drill(page, 'keys');
+        await drill.waitFor('the first question', openQuestion);
+        await page.evaluate(filesKept);
+        assert.deepEqual(await page.evaluate(() => caches.keys()), [cacheName(dir)]);
+
+        // The next build: its page and script changed, its worker made anew.
+        appendFileSync(join(dir, 'page.js'), "\nwindow.__kukuBuild = 'next';\n");
+        appendFileSync(join(dir, 'index.html'), '<!-- the next build -->\n');
+        execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
+                               join(SOURCE, 'service_worker.cmake')]);
+        const next = cacheName(dir);
+
+        // The first visit after it still runs the build it keeps, and takes
+        // in the next.
+        drill.seen = 0;
+        await page.reload();
+        await drill.waitFor('the first question', openQuestion);
+        assert.equal(await page.evaluate(() => window.__kukuBuild ?? null), null);
+        const deadline = Date.now() + WAIT_MS;
+        while ((await page.evaluate(() => caches.keys())).join() !== next) {
+          assert.ok(Date.now() < deadline, 'the next build replaces the one kept');
+          await page.waitForTimeout(50);
+        }
+        // The second runs the next build, every file of it.
+        drill.seen = 0;
+        await page.reload();
+        await drill.waitFor('the first question', openQuestion);
+        assert.equal(await page.evaluate(() => window.__kukuBuild), 'next');
+        const files = readdirSync(dir).filter((f) => f !== 'sw.js');
+        const kept = await page.evaluate(keptHashes, ['./', ...files.map((f) => `./${f}`)]);
+        const built = Object.fromEntries([['./', sha256(readFileSync(join(dir, 'index.html')))],
+                                          ...files.map((f) => [`./${f}`, sha256(readFileSync(join(dir, f)))])]);
+        assert.deepEqual(kept, built, 'every file kept is the next build\'s');
+      }, () => pythonServer(dir));
+    } finally {
+      rmSync(dir, {recursive: true, force: true});
+    }
+  });
+}

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+#include <utility>
+
 #include "host/system_clock.h"
 
 namespace host::browser {
@@ -14,14 +17,19 @@ namespace {
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
   kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
+EM_JS(void, page_say, (const char* sjis, int length), { kuku_page.say(HEAPU8.slice(sjis, sjis + length)); });
 EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), { await kuku_page.waitKey(timeout_ms); });
 EM_ASYNC_JS(void, page_bell, (int tone_ms, int gap_ms), { await kuku_page.bell(tone_ms, gap_ms); });
 
 constexpr int NO_TIMEOUT = -1;
 
+// A canvas larger than any screen is refused rather than allocated.
+constexpr int MAX_SIDE = 16384;
+
 }  // namespace
 
-BrowserHost::BrowserHost() : rgba_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT) * 4) {}
+BrowserHost::BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields)
+    : narrator_(glyph_words, std::move(fields)) {}
 
 std::uint64_t BrowserHost::monotonic_ns() { return system_monotonic_ns(); }
 
@@ -29,16 +37,23 @@ pc98::TimeOfDay BrowserHost::local_time() { return system_local_time(); }
 
 void BrowserHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, monotonic_ns() / 1'000'000, frame_);
-  const std::uint32_t* from = frame_.data();
-  std::uint8_t* to = rgba_.data();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT); ++i) {
-    const std::uint32_t c = from[i];
-    to[4 * i] = static_cast<std::uint8_t>(c >> 16);
-    to[4 * i + 1] = static_cast<std::uint8_t>(c >> 8);
-    to[4 * i + 2] = static_cast<std::uint8_t>(c);
-    to[4 * i + 3] = 0xFF;
-  }
-  page_present(rgba_.data(), pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT);
+  composed_ = true;
+  show();
+  const std::string words = narrator_.news(screen);
+  if (!words.empty()) page_say(words.data(), static_cast<int>(words.size()));
+}
+
+void BrowserHost::resize(int width, int height) {
+  if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return;
+  width_ = width;
+  height_ = height;
+  if (composed_) show();
+}
+
+void BrowserHost::show() {
+  rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+  scaler_.draw(frame_, {rgba_.data(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4, view::PixelOrder::RGBA});
+  page_present(rgba_.data(), width_, height_);
 }
 
 void BrowserHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {

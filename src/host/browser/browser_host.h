@@ -1,6 +1,7 @@
-// The machine in a web page: the composed screen put on the page's canvas at
-// every key wait and every bell, the bell as a WebAudio beep. Keys from the
-// page (its keyboard and its touch keypad) go straight into the machine's
+// The machine in a web page: the composed screen drawn at the canvas's size
+// in device pixels and put on it at every key wait and every bell, and again
+// whenever the canvas changes size, the bell as a WebAudio beep. Keys from
+// the page (its keyboard and its touch keypad) go straight into the machine's
 // 16-key buffer, pushed by the page's program as they come.
 // The browser's main thread must never block, so the two waits suspend the
 // program (ASYNCIFY) and the page resumes it on the next key or when the beep
@@ -10,14 +11,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/browser/narration.h"
 #include "pc98/host.h"
 #include "view/compositor.h"
+#include "view/scaler.h"
 
 namespace host::browser {
 
 class BrowserHost : public pc98::Host {
  public:
-  BrowserHost();
+  // For the screen reader: glyph_words tells what the big glyphs say, fields
+  // where the program's fields start.
+  BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields);
 
   void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
@@ -26,12 +31,23 @@ class BrowserHost : public pc98::Host {
   // The drill ends on a cleared screen with no key wait after it: shown here.
   void program_ended(const pc98::Screen& screen) override { present(screen); }
 
-  // Composes the screen and puts it on the canvas.
+  // Composes the screen and puts it on the canvas; tells the screen reader
+  // what is new on it.
   void present(const pc98::Screen& screen);
+  // The canvas's backing store is now width x height: the last picture is
+  // put on it again at that size.
+  void resize(int width, int height);
 
  private:
+  // Draws the composed frame at the canvas's size and puts it there.
+  void show();
+
+  Narrator narrator_;
   view::PixelFrame frame_;
-  std::vector<std::uint8_t> rgba_;  // the frame as the canvas's ImageData holds it
+  bool composed_ = false;
+  int width_ = pc98::GRAPHICS_WIDTH, height_ = pc98::GRAPHICS_HEIGHT;
+  view::Scaler scaler_;
+  std::vector<std::uint8_t> rgba_;  // the picture as the canvas's ImageData holds it
 };
 
 }  // namespace host::browser

@@ -1,5 +1,6 @@
 #include "host/terminal/cell_picture.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -57,10 +58,13 @@ struct Sum {
 
 int nearest_terminal(const Rgb2& c, Palette palette) {
   if (palette == Palette::None) return 0;
-  // Half a component counts as on among eight colours, so that the
-  // checkerboard reads as the blue it is meant to be.
-  if (palette == Palette::Eight)
-    return terminal_colour(c.r >= 255 ? 255 : 0, c.g >= 255 ? 255 : 0, c.b >= 255 ? 255 : 0, palette);
+  // Half a component is the colour's normal form among the basic colours, a
+  // whole one its bright form: the checkerboard reads as the dark blue it
+  // is meant to be, the machine's yellow and white as bright as they are.
+  if (palette == Palette::Basic) {
+    const auto level = [](int v) { return v >= 510 ? 255 : v >= 255 ? 128 : 0; };
+    return terminal_colour(level(c.r), level(c.g), level(c.b), palette);
+  }
   return terminal_colour((c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, palette);
 }
 
@@ -192,7 +196,8 @@ Graphics graphics_under(const pc98::Screen& screen, int column, int row) {
 
 // The graphics alone: one colour, or the two-colour quadrant picture that
 // stays closest to the four quadrants' own colours.
-TermCell graphics_cell(const Graphics& g, int fg, Palette palette) {
+TermCell graphics_cell(const Graphics& g, int fg, Palette palette, bool blocks) {
+  if (!blocks) return TermCell{U' ', fg, to_terminal(g.snap(g.whole), palette)};
   std::array<Rgb2, 4> q{};
   for (std::size_t i = 0; i < 4; ++i) q[i] = g.snap(g.quadrant[i]);
   // Most cells are one colour or the plain checkerboard: no block to look for.
@@ -249,9 +254,11 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   // The colours of the 256 but exact, so that the picture looks the same
   // whatever the terminal's palette holds.
   if (palette == Palette::Direct) return xterm_rgb(terminal_colour(red, green, blue, Palette::Many));
-  if (palette == Palette::Eight) {
-    // curses numbers its colours with red in bit 0 and blue in bit 2.
-    return (red >= 128 ? 1 : 0) | (green >= 128 ? 2 : 0) | (blue >= 128 ? 4 : 0);
+  if (palette == Palette::Basic) {
+    // curses numbers its colours with red in bit 0 and blue in bit 2; the
+    // bright ones follow, from 8. Black has no bright form here.
+    const int colour = (red >= 128 ? 1 : 0) | (green >= 128 ? 2 : 0) | (blue >= 128 ? 4 : 0);
+    return colour != 0 && std::max({red, green, blue}) >= 192 ? colour + 8 : colour;
   }
   const int r = nearest_cube_step(red), g = nearest_cube_step(green), b = nearest_cube_step(blue);
   const int cube_error = square(CUBE_LEVELS[r] - red) + square(CUBE_LEVELS[g] - green) + square(CUBE_LEVELS[b] - blue);
@@ -263,7 +270,7 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette) {
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette, bool blocks) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
   const pc98::TextCell& cell = screen.cell(column, row);
@@ -291,15 +298,15 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette p
     // strokes let the graphics through.
     return TermCell{ch, to_terminal(g.snap(g.whole), palette), text};
   }
-  if (!visible || ch == U' ') return graphics_cell(g, text, palette);
+  if (!visible || ch == U' ') return graphics_cell(g, text, palette, blocks);
   return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
 }
 
-void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame) {
+void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame, bool blocks) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =
-          compose_cell(screen, column, row, palette);
+          compose_cell(screen, column, row, palette, blocks);
     }
   }
 }

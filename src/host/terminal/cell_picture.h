@@ -11,10 +11,11 @@
 
 namespace host::terminal {
 
-// How many colours the terminal has: none, the eight basic ones, the 256 of
-// xterm and its kin (cube and grey ramp), or any RGB colour (direct colour,
-// where a colour number is 0xRRGGBB).
-enum class Palette : std::uint8_t { None, Eight, Many, Direct };
+// How many colours the terminal has: none, the sixteen basic ones (curses'
+// eight and their bright forms, 8-15, which a terminal of only eight shows
+// in bold), the 256 of xterm and its kin (cube and grey ramp), or any RGB
+// colour (direct colour, where a colour number is 0xRRGGBB).
+enum class Palette : std::uint8_t { None, Basic, Many, Direct };
 
 struct TermCell {
   char32_t ch = U' ';  // 0 on the right half of a full-width character
@@ -36,8 +37,10 @@ using CellFrame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 // The terminal colour nearest to an RGB colour.
 int terminal_colour(int red, int green, int blue, Palette palette);
 
-// Cell (column, row), both from 0.
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette);
-void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame);
+// Cell (column, row), both from 0. Without `blocks` (a terminal whose
+// character set has no block characters), graphics are drawn in each
+// cell's mean colour.
+TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette, bool blocks = true);
+void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame, bool blocks = true);
 
 }  // namespace host::terminal

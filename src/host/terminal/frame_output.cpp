@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "view/sjis.h"
 
 namespace host::terminal {
 
@@ -28,11 +27,11 @@ void FrameOutput::clear_screen() {
   buffer_ += codes_.reset;
   buffer_ += codes_.clear;
   fg_ = bg_ = DEFAULT;
-  inverse_ = 0;
+  attributes_ = 0;
   row_ = column_ = UNKNOWN;
 }
 
-void FrameOutput::forget() { row_ = column_ = fg_ = bg_ = inverse_ = cursor_shown_ = UNKNOWN; }
+void FrameOutput::forget() { row_ = column_ = fg_ = bg_ = attributes_ = cursor_shown_ = UNKNOWN; }
 
 void FrameOutput::move(int row, int column) {
   if (row == row_ && column == column_) return;
@@ -52,8 +51,25 @@ void FrameOutput::add_colour(const std::string& sequence, std::array<std::string
   buffer_ += s;
 }
 
+void FrameOutput::set_attributes(int wanted) {
+  if (attributes_ == wanted) return;
+  // Reverse video and bold end only with every attribute, the colours too.
+  if (attributes_ == UNKNOWN || (attributes_ & ~wanted) != 0) {
+    buffer_ += codes_.reset;
+    fg_ = bg_ = DEFAULT;
+    attributes_ = 0;
+  }
+  if ((wanted & ~attributes_ & INVERSE) != 0) buffer_ += codes_.inverse;
+  if ((wanted & ~attributes_ & BOLD) != 0) buffer_ += codes_.bold;
+  attributes_ = wanted;
+}
+
 void FrameOutput::set_colours(int fg, int bg) {
   if (codes_.colours == 0) return;
+  if (codes_.colours < 16) {  // the bright colours are bold ones
+    fg &= 7;
+    bg &= 7;
+  }
   if (fg != fg_) add_colour(codes_.foreground, fg_cache_, fg);
   if (bg != bg_) add_colour(codes_.background, bg_cache_, bg);
   fg_ = fg;
@@ -62,15 +78,16 @@ void FrameOutput::set_colours(int fg, int bg) {
 
 void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
   move(row, column);
-  if (inverse_ != static_cast<int>(cell.inverse)) {
-    // Reverse video or bold ends only with every attribute, the colours too.
-    buffer_ += cell.inverse ? codes_.inverse : codes_.reset;
-    if (!cell.inverse) fg_ = bg_ = DEFAULT;
-    inverse_ = cell.inverse;
-  }
+  // A blank shows no foreground, so it keeps whatever bold there is.
+  const bool bright = codes_.colours > 0 && codes_.colours < 16 && cell.fg >= 8 && cell.fg < 16;
+  const int bold = cell.ch == U' ' && attributes_ != UNKNOWN ? attributes_ & BOLD : bright ? BOLD : 0;
+  set_attributes((cell.inverse ? INVERSE : 0) | bold);
   set_colours(cell.fg, cell.bg);
-  const char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
-  view::append_utf8(buffer_, ch);
+  char32_t ch = cell.ch == 0 ? U' ' : cell.ch;
+  if (!append_encoded(buffer_, ch, codes_.encoding)) {
+    ch = U'?';
+    buffer_.append(static_cast<std::size_t>(width), '?');
+  }
   if (known_width(ch)) {
     column_ += width;
   } else {
@@ -80,15 +97,18 @@ void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
 
 void FrameOutput::put_text(int row, int column, std::string_view text) {
   move(row, column);
-  if (fg_ != DEFAULT || bg_ != DEFAULT || inverse_ != 0) buffer_ += codes_.reset;
+  if (fg_ != DEFAULT || bg_ != DEFAULT || attributes_ != 0) buffer_ += codes_.reset;
   fg_ = bg_ = DEFAULT;
-  inverse_ = 0;
-  buffer_ += text;
+  attributes_ = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!append_encoded(buffer_, next_utf8(text, at), codes_.encoding)) buffer_ += '?';
+  }
   row_ = column_ = UNKNOWN;
 }
 
 void FrameOutput::place_cursor(bool visible, int row, int column) {
-  if (visible) move(row, column);
+  // A cursor that cannot be hidden waits where the machine's would be.
+  if (visible || codes_.hide_cursor.empty()) move(row, column);
   if (cursor_shown_ != static_cast<int>(visible)) buffer_ += visible ? codes_.show_cursor : codes_.hide_cursor;
   cursor_shown_ = visible;
 }

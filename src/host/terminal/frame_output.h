@@ -37,8 +37,10 @@ class FrameOutput {
  private:
   static constexpr int UNKNOWN = -1;
   static constexpr int DEFAULT = -2;
+  static constexpr int INVERSE = 1, BOLD = 2;  // attributes_
 
   void move(int row, int column);
+  void set_attributes(int wanted);
   void set_colours(int fg, int bg);
   void add_colour(const std::string& sequence, std::array<std::string, 256>& cache, int colour);
 
@@ -46,7 +48,7 @@ class FrameOutput {
   std::string buffer_;
   int row_ = UNKNOWN, column_ = UNKNOWN;  // where the terminal's cursor stands
   int fg_ = UNKNOWN, bg_ = UNKNOWN;
-  int inverse_ = 0;  // plain to start with; the first frame clears the screen anyway
+  int attributes_ = 0;  // plain to start with; the first frame clears the screen anyway
   int cursor_shown_ = UNKNOWN;
   std::array<std::string, 256> fg_cache_, bg_cache_;  // the sequences of the colours used so far
 };

@@ -93,131 +93,163 @@ std::size_t utf8_length(std::uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0
 }  // namespace
 
 void InputDecoder::take(std::uint8_t b, std::vector<Input>& out) {
-  // A byte that cannot go on the sequence in progress ends it as `ended`
-  // and is then read afresh.
-  const auto cut_off = [&](std::optional<KeyCode> ended) {
-    if (ended) out.push_back(key(*ended));
-    state_ = State::Ground;
-    take(b, out);
-  };
   switch (state_) {
-    case State::Ground:
-      if (b == ESC) {
-        state_ = State::Escape;
-      } else if (b >= 0xC0 && b <= 0xF7) {
-        state_ = State::Utf8;
-        remaining_ = utf8_length(b) - 1;
-      } else if (b >= 0x80) {
-        out.push_back(key(KEY_UNKNOWN));  // a byte that starts no character
-      } else {
-        out.push_back(ground_key(b));
-      }
-      return;
-    case State::Escape:
-      // Only these start a key's sequence or a terminal's string; after
-      // anything else, Esc was pressed on its own and the byte is a key of
-      // its own (Alt and a key is Esc, then the key).
-      length_ = 0;
-      number_ = 0;
-      plain_ = true;
-      mouse_ = false;
-      if (b == '[') {
-        state_ = State::Csi;
-      } else if (b == 'O') {
-        state_ = State::Ss3;
-      } else if (b == ']' || b == 'P' || b == '_' || b == '^') {
-        state_ = State::String;
-        string_.assign(1, static_cast<char>(b));
-        string_overflow_ = false;
-      } else {
-        cut_off(KEY_ESC);
-      }
-      return;
-    case State::Csi:
-      if (length_++ == 0) {
-        if (b == '[') {
-          state_ = State::LinuxFunction;
-          return;
-        }
-        if (b == 'M') {  // a mouse report of the old kind: three bytes follow
-          state_ = State::MouseReport;
-          remaining_ = 3;
-          return;
-        }
-        if (b == '<') mouse_ = true;
-      }
-      if (b >= '0' && b <= '9') {
-        number_ = number_ > 1000 ? number_ : number_ * 10 + (b - '0');
-      } else if (is_parameter(b) || is_intermediate(b)) {
-        plain_ = false;
-      } else if (is_final(b)) {
-        state_ = State::Ground;
-        // Mouse reports, SGR's and urxvt's (numbers and M), are no key at all.
-        if ((mouse_ && (b == 'M' || b == 'm')) || (!plain_ && b == 'M')) return;
-        KeyCode k = KEY_UNKNOWN;
-        if (plain_ && b == '~') k = tilde_key(number_);
-        if (plain_ && b != '~' && number_ <= 1) k = cursor_key(b);
-        out.push_back(key(k));
-      } else {
-        cut_off(mouse_ ? std::nullopt : std::optional(KEY_UNKNOWN));
-      }
-      return;
-    case State::LinuxFunction:  // the Linux console's F1-F5: ESC [ [ A-E
-      if (b < 0x20 || b > 0x7E) return cut_off(KEY_UNKNOWN);
-      state_ = State::Ground;
-      out.push_back(key(b >= 'A' && b <= 'E' ? function_key(b - 'A' + 1) : KEY_UNKNOWN));
-      return;
+    case State::Ground: return take_ground(b, out);
+    case State::Escape: return take_escape(b, out);
+    case State::Csi: return take_csi(b, out);
+    case State::LinuxFunction:
+    case State::MouseReport: return take_csi_tail(b, out);
     case State::Ss3:
-      if (b >= '0' && b <= '9') {  // a modifier before the letter: a modified key
-        state_ = State::Ss3Modified;
-      } else if (is_final(b)) {
-        state_ = State::Ground;
-        out.push_back(key(keypad_key(b)));
-      } else {
-        cut_off(KEY_UNKNOWN);
-      }
-      return;
-    case State::Ss3Modified:
-      if ((b >= '0' && b <= '9') || b == ';') return;
-      if (!is_final(b)) return cut_off(KEY_UNKNOWN);
-      state_ = State::Ground;
-      out.push_back(key(KEY_UNKNOWN));
-      return;
-    case State::MouseReport:
-      if (b < 0x20) return cut_off(std::nullopt);  // a report's bytes are never control bytes
-      if (--remaining_ == 0) state_ = State::Ground;
-      return;
+    case State::Ss3Modified: return take_ss3(b, out);
     case State::String:
-      if (b == BEL) {
-        state_ = State::Ground;
-      } else if (b == ESC) {
-        state_ = State::StringEscape;
-      } else if (b < 0x20 && (b < 0x08 || b > 0x0D)) {
-        end_string(out);  // a control key typed after Esc: the string was keys
-        take(b, out);
-      } else if (string_.size() < MAX_TYPED_STRING) {
-        string_ += static_cast<char>(b);
-      } else {
-        string_overflow_ = true;
-      }
+    case State::StringEscape: return take_string(b, out);
+    case State::Utf8: return take_utf8(b, out);
+  }
+}
+
+// A byte that cannot go on the sequence in progress ends it as `ended` and
+// is then read afresh.
+void InputDecoder::cut_off(std::uint8_t b, std::optional<KeyCode> ended, std::vector<Input>& out) {
+  if (ended) out.push_back(key(*ended));
+  state_ = State::Ground;
+  take(b, out);
+}
+
+void InputDecoder::take_ground(std::uint8_t b, std::vector<Input>& out) {
+  if (b == ESC) {
+    state_ = State::Escape;
+  } else if (b >= 0xC0 && b <= 0xF7) {
+    state_ = State::Utf8;
+    remaining_ = utf8_length(b) - 1;
+  } else if (b >= 0x80) {
+    out.push_back(key(KEY_UNKNOWN));  // a byte that starts no character
+  } else {
+    out.push_back(ground_key(b));
+  }
+}
+
+void InputDecoder::take_escape(std::uint8_t b, std::vector<Input>& out) {
+  // Only these start a key's sequence or a terminal's string; after
+  // anything else, Esc was pressed on its own and the byte is a key of its
+  // own (Alt and a key is Esc, then the key).
+  length_ = 0;
+  number_ = 0;
+  plain_ = true;
+  reply_ = false;
+  if (b == '[') {
+    state_ = State::Csi;
+  } else if (b == 'O') {
+    state_ = State::Ss3;
+  } else if (b == ']' || b == 'P' || b == '_' || b == '^') {
+    state_ = State::String;
+    string_.assign(1, static_cast<char>(b));
+    string_overflow_ = false;
+  } else {
+    cut_off(b, KEY_ESC, out);
+  }
+}
+
+void InputDecoder::take_csi(std::uint8_t b, std::vector<Input>& out) {
+  if (length_++ == 0) {
+    if (b == '[') {
+      state_ = State::LinuxFunction;
       return;
-    case State::StringEscape:
-      if (b == '\\') {  // ST
-        state_ = State::Ground;
-        return;
-      }
-      end_string(out);
-      state_ = State::Escape;
-      take(b, out);
+    }
+    if (b == 'M') {  // a mouse report of the old kind: three bytes follow
+      state_ = State::MouseReport;
+      remaining_ = 3;
       return;
-    case State::Utf8:
-      // A character of more than one byte: one key, none the drill knows.
-      if ((b & 0xC0) != 0x80) return cut_off(KEY_UNKNOWN);
-      if (--remaining_ == 0) {
-        state_ = State::Ground;
-        out.push_back(key(KEY_UNKNOWN));
-      }
+    }
+    // A private marker (< = > ?) starts only what terminals send of their
+    // own: SGR mouse reports, device attributes, mode reports.
+    if (b >= 0x3C && b <= 0x3F) reply_ = true;
+  }
+  if (b >= '0' && b <= '9') {
+    number_ = number_ > 1000 ? number_ : number_ * 10 + (b - '0');
+  } else if (is_parameter(b) || is_intermediate(b)) {
+    plain_ = false;
+    if (is_intermediate(b)) reply_ = true;  // ESC [ 4 ; 1 $ y, a mode report
+  } else if (is_final(b)) {
+    state_ = State::Ground;
+    if (const std::optional<KeyCode> k = csi_key(b)) out.push_back(key(*k));
+  } else {
+    cut_off(b, reply_ ? std::nullopt : std::optional(KEY_UNKNOWN), out);
+  }
+}
+
+// The key a whole CSI sequence stands for; nothing for a terminal's reports:
+// mouse, cursor position (ESC [ row ; column R), focus (ESC [ I, ESC [ O)
+// and the marks around a paste (ESC [ 200 ~, ESC [ 201 ~), as well as the
+// replies with a marker.
+std::optional<KeyCode> InputDecoder::csi_key(std::uint8_t final_byte) const {
+  if (reply_) return std::nullopt;
+  if (!plain_ && (final_byte == 'M' || final_byte == 'R')) return std::nullopt;
+  if (final_byte == 'I' || final_byte == 'O') return std::nullopt;
+  if (plain_ && final_byte == '~') {
+    if (number_ == 200 || number_ == 201) return std::nullopt;
+    return tilde_key(number_);
+  }
+  return plain_ && number_ <= 1 ? cursor_key(final_byte) : KEY_UNKNOWN;
+}
+
+// What follows ESC [ [ (the Linux console's F1-F5: A-E) or ESC [ M (the
+// three bytes of a mouse report).
+void InputDecoder::take_csi_tail(std::uint8_t b, std::vector<Input>& out) {
+  if (state_ == State::LinuxFunction) {
+    if (b < 0x20 || b > 0x7E) return cut_off(b, KEY_UNKNOWN, out);
+    state_ = State::Ground;
+    out.push_back(key(b >= 'A' && b <= 'E' ? function_key(b - 'A' + 1) : KEY_UNKNOWN));
+    return;
+  }
+  if (b < 0x20) return cut_off(b, std::nullopt, out);  // a report's bytes are never control bytes
+  if (--remaining_ == 0) state_ = State::Ground;
+}
+
+void InputDecoder::take_ss3(std::uint8_t b, std::vector<Input>& out) {
+  if (state_ == State::Ss3Modified) {
+    if ((b >= '0' && b <= '9') || b == ';') return;
+    if (!is_final(b)) return cut_off(b, KEY_UNKNOWN, out);
+    state_ = State::Ground;
+    out.push_back(key(KEY_UNKNOWN));
+  } else if (b >= '0' && b <= '9') {  // a modifier before the letter: a modified key
+    state_ = State::Ss3Modified;
+  } else if (is_final(b)) {
+    state_ = State::Ground;
+    out.push_back(key(keypad_key(b)));
+  } else {
+    cut_off(b, KEY_UNKNOWN, out);
+  }
+}
+
+void InputDecoder::take_string(std::uint8_t b, std::vector<Input>& out) {
+  if (state_ == State::StringEscape) {
+    if (b == '\\') {  // ST
+      state_ = State::Ground;
       return;
+    }
+    end_string(out);
+    state_ = State::Escape;
+    take(b, out);
+  } else if (b == BEL) {
+    state_ = State::Ground;
+  } else if (b == ESC) {
+    state_ = State::StringEscape;
+  } else if (b < 0x20 && (b < 0x08 || b > 0x0D)) {
+    end_string(out);  // a control key typed after Esc: the string was keys
+    take(b, out);
+  } else if (string_.size() < MAX_TYPED_STRING) {
+    string_ += static_cast<char>(b);
+  } else {
+    string_overflow_ = true;
+  }
+}
+
+// A character of more than one byte: one key, none the drill knows.
+void InputDecoder::take_utf8(std::uint8_t b, std::vector<Input>& out) {
+  if ((b & 0xC0) != 0x80) return cut_off(b, KEY_UNKNOWN, out);
+  if (--remaining_ == 0) {
+    state_ = State::Ground;
+    out.push_back(key(KEY_UNKNOWN));
   }
 }
 
@@ -253,7 +285,7 @@ void InputDecoder::flush(std::vector<Input>& out) {
       out.push_back(key(KEY_ESC));
       break;
     case State::Csi:
-      if (!mouse_) out.push_back(key(KEY_UNKNOWN));
+      if (!reply_) out.push_back(key(KEY_UNKNOWN));
       break;
     case State::LinuxFunction:
     case State::Ss3:

@@ -48,7 +48,17 @@ class InputDecoder {
     Utf8,            // a character of more than one byte
   };
 
+  // One byte, by the state it comes in.
   void take(std::uint8_t b, std::vector<Input>& out);
+  void cut_off(std::uint8_t b, std::optional<pc98::KeyCode> ended, std::vector<Input>& out);
+  void take_ground(std::uint8_t b, std::vector<Input>& out);
+  void take_escape(std::uint8_t b, std::vector<Input>& out);
+  void take_csi(std::uint8_t b, std::vector<Input>& out);
+  std::optional<pc98::KeyCode> csi_key(std::uint8_t final_byte) const;
+  void take_csi_tail(std::uint8_t b, std::vector<Input>& out);
+  void take_ss3(std::uint8_t b, std::vector<Input>& out);
+  void take_string(std::uint8_t b, std::vector<Input>& out);
+  void take_utf8(std::uint8_t b, std::vector<Input>& out);
   void end_string(std::vector<Input>& out);
 
   State state_ = State::Ground;
@@ -56,7 +66,7 @@ class InputDecoder {
   std::size_t remaining_ = 0;  // bytes still to come of a character or mouse report
   int number_ = 0;             // a CSI's first parameter
   bool plain_ = true;          // one number at most, no modifier, no private marker
-  bool mouse_ = false;         // an SGR mouse report: ESC [ <
+  bool reply_ = false;         // a private marker or an intermediate byte: a terminal's reply
   std::string string_;         // a string's bytes while they may still be typed keys
   bool string_overflow_ = false;
 };

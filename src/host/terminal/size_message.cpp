@@ -1,10 +1,45 @@
 #include "host/terminal/size_message.h"
 
+#include <string_view>
+
+#include "host/terminal/text_encoding.h"
 #include "pc98/screen.h"
+#include "view/sjis.h"
 
 namespace host::terminal {
 
 namespace {
+
+// The Japanese words, as the machine's Shift-JIS, with their text beside.
+struct Words {
+  std::string_view sjis;
+  std::string_view text;
+};
+constexpr Words TERMINAL_SIZE{"\x92\x5B\x96\x96\x82\xCC\x91\xE5\x82\xAB\x82\xB3\x82\xF0", "端末の大きさを"};
+constexpr Words AT_LEAST{"\x88\xC8\x8F\xE3\x82\xC9", "以上に"};
+constexpr Words PLEASE{"\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2", "してください"};
+constexpr Words NOW{"\x81\x69\x8D\xA1\x82\xCD", "（今は"};
+constexpr Words CLOSE{"\x81\x6A", "）"};
+
+std::string utf8(const Words& words) {
+  std::string out;
+  const std::string_view s = words.sjis;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const bool pair = ((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0) && i + 1 < s.size();
+    const std::uint16_t code = pair ? static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(s[++i])) : lead;
+    view::append_utf8(out, view::decode_sjis(code));
+  }
+  return out;
+}
+
+// The width of a character on the terminal: two for the full-width ones.
+int width_of(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                 (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+             ? 2
+             : 1;
+}
 
 // Words wrapped greedily; empty when a word is wider than the lines or there
 // are more lines than rows.
@@ -22,23 +57,41 @@ std::vector<std::string> wrap(const std::vector<std::string>& words, int columns
   return lines;
 }
 
+// The first of the wordings that fits, wrapped.
+std::vector<std::string> first_fitting(const std::vector<std::vector<std::string>>& wordings, int columns,
+                                       int rows) {
+  for (const std::vector<std::string>& words : wordings) {
+    std::vector<std::string> lines = wrap(words, columns, rows);
+    if (!lines.empty()) return lines;
+  }
+  return {};
+}
+
 }  // namespace
 
 int text_width(const std::string& s) {
   int width = 0;
-  for (const char c : s) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  for (std::size_t at = 0; at < s.size();) width += width_of(next_utf8(s, at));
   return width;
 }
 
 std::vector<std::string> size_message(int columns, int rows) {
   const std::string size = std::to_string(pc98::TEXT_COLUMNS) + " x " + std::to_string(pc98::TEXT_ROWS);
-  const std::string now = "(now " + std::to_string(columns) + " x " + std::to_string(rows) + ").";
+  const std::string now = std::to_string(columns) + " x " + std::to_string(rows);
   // The sizes are never split: "80 x" at the end of a line reads as a size.
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"Please", "make", "the", "terminal", "at", "least", size, now},
-        std::vector<std::string>{"At", "least", size, now}, std::vector<std::string>{"At", "least", size + "."}}) {
-    std::vector<std::string> lines = wrap(words, columns, rows);
-    if (!lines.empty()) return lines;
+  std::vector<std::string> lines = first_fitting(
+      {{utf8(TERMINAL_SIZE), size, utf8(AT_LEAST), utf8(PLEASE) + utf8(NOW), now + utf8(CLOSE)},
+       {size, utf8(AT_LEAST), utf8(PLEASE) + utf8(NOW), now + utf8(CLOSE)},
+       {size, utf8(AT_LEAST), utf8(PLEASE)}, {size, utf8(AT_LEAST)}},
+      columns, rows);
+  if (!lines.empty()) {
+    // The English beneath, where it fits.
+    const std::vector<std::string> english = first_fitting(
+        {{"Please", "make", "the", "terminal", "at", "least", size, "(now " + now + ")."},
+         {"At", "least", size, "(now " + now + ")."}, {"At", "least", size + "."}},
+        columns, rows - static_cast<int>(lines.size()));
+    lines.insert(lines.end(), english.begin(), english.end());
+    return lines;
   }
   // The very least: the size alone, as much of it as fits.
   const std::string least = std::to_string(pc98::TEXT_COLUMNS) + "\u00d7" + std::to_string(pc98::TEXT_ROWS);

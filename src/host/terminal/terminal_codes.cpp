@@ -7,6 +7,10 @@
 #undef bell
 #undef columns
 
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
 namespace host::terminal {
 
 namespace {
@@ -41,6 +45,27 @@ int number_capability(const char* name) {
 
 }  // namespace
 
+// Every '%' is read as the start of a code, even one that terminfo's own
+// reading would skip (a constant, "%%"): a sequence that only looks like
+// one that takes a string, or a huge width, is refused too, but none that
+// does is let through.
+bool safe_to_fill(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '%') continue;
+    std::size_t j = i + 1;
+    // printf's flags, width and precision, then its conversion
+    if (j < s.size() && s[j] == ':') ++j;
+    while (j < s.size() && std::string_view("-+# ").find(s[j]) != std::string_view::npos) ++j;
+    std::size_t digits = 0;
+    for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.'); ++j) {
+      digits = s[j] == '.' ? 0 : digits + 1;
+      if (digits > 3) return false;  // a width of a thousand or more: a number needs none such
+    }
+    if (j < s.size() && (s[j] == 's' || s[j] == 'l')) return false;
+  }
+  return true;
+}
+
 std::optional<TerminalCodes> load_terminal_codes(int fd) {
   int error = 0;
   if (setupterm(nullptr, fd, &error) != OK) return std::nullopt;
@@ -53,28 +78,53 @@ std::optional<TerminalCodes> load_terminal_codes(int fd) {
   c.enter = alternate + string_capability("smkx");
   c.main_screen = string_capability("rmcup");
   c.keypad_off = string_capability("rmkx");
+  // Only where the entry says the terminal reports the mouse, and only on
+  // the alternate screen, where the wheel would be arrow keys: normal
+  // tracking, in SGR's form, whose reports are read as nothing.
+  if (c.alternate_screen && !string_capability("kmous").empty()) {
+    c.enter += "\x1b[?1000h\x1b[?1006h";
+    c.mouse_off = "\x1b[?1006l\x1b[?1000l";
+  }
+  c.clear_line = string_capability("el");
+  c.bold = string_capability("bold");
   c.inverse = string_capability("rev");
   if (c.inverse.empty()) c.inverse = string_capability("bold");
   c.clear = string_capability("clear");
   c.bell = string_capability("bel");
   if (c.bell.empty()) c.bell = string_capability("flash");
   c.move = string_capability("cup");
-  c.foreground = string_capability("setaf");
-  c.background = string_capability("setab");
+  const char* foreground = "setaf";
+  const char* background = "setab";
+  c.foreground = string_capability(foreground);
+  c.background = string_capability(background);
   if (c.foreground.empty() || c.background.empty()) {
-    c.foreground = string_capability("setf");
-    c.background = string_capability("setb");
+    foreground = "setf";
+    background = "setb";
+    c.foreground = string_capability(foreground);
+    c.background = string_capability(background);
     c.swapped_colours = true;
   }
   if (!c.foreground.empty() && !c.background.empty()) c.colours = number_capability("colors");
   c.direct_colour = tigetflag("RGB") > 0;
   c.rows = number_capability("lines");
   c.columns = number_capability("cols");
+  for (const auto& [name, sequence] : {std::pair<const char*, const std::string*>{"cup", &c.move},
+                                       {foreground, &c.foreground}, {background, &c.background}}) {
+    if (safe_to_fill(*sequence)) continue;
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the description of this terminal (TERM=") + (term ? term : "") +
+                             ") cannot be used safely: its " + name +
+                             " sequence would read a number as text or fill a huge width; set TERM to your terminal's type, for example "
+                             "xterm-256color");
+  }
   return c;
 }
 
 std::string expand(const std::string& sequence, int first, int second) {
-  const char* s = tiparm(sequence.c_str(), first, second);
+  if (!safe_to_fill(sequence)) return {};
+  // Every parameter a sequence may name is given, so that none is read from
+  // beyond the arguments.
+  const char* s = tiparm(sequence.c_str(), first, second, 0, 0, 0, 0, 0, 0, 0);
   return s == nullptr ? std::string() : without_delays(s);
 }
 

@@ -29,8 +29,11 @@ constexpr auto ESCAPE_WAIT = 100ms;
 Palette terminal_palette(const TerminalCodes& codes) {
   if (codes.colours == 0) return Palette::None;
   if (codes.direct_colour || codes.colours > 256) return Palette::Direct;
-  return codes.colours >= 256 ? Palette::Many : Palette::Eight;
+  return codes.colours >= 256 ? Palette::Many : Palette::Basic;
 }
+
+// The drill is centred on a terminal larger than it.
+int drill_top(int rows) { return (rows - pc98::TEXT_ROWS) / 2; }
 
 }  // namespace
 
@@ -54,10 +57,11 @@ void TerminalHost::bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
 
 void TerminalHost::take_typed_keys(pc98::KeyBuffer& keyboard) { read_keys(keyboard); }
 
-// A terminal without an alternate screen keeps what the drill leaves: its
-// blank screen, rather than the score.
+// A terminal without an alternate screen, or one that ignores it (GNU
+// screen's default), keeps what the drill leaves: its blank screen, rather
+// than the score.
 void TerminalHost::program_ended(const pc98::Screen& screen) {
-  if (session_.keeps_last_frame()) present(screen, false);
+  present(screen, false);
   showing_ = nullptr;
 }
 
@@ -77,9 +81,9 @@ void TerminalHost::draw_frame() {
     show_size_message();
     return;
   }
-  compose_cells(*showing_, palette_, frame_);
+  compose_cells(*showing_, palette_, frame_, session_.codes().encoding == Encoding::Utf8);
   if (!drawn_valid_) output_.clear_screen();
-  const int top = (rows_ - pc98::TEXT_ROWS) / 2, left = (columns_ - pc98::TEXT_COLUMNS) / 2;
+  const int top = drill_top(rows_), left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS;) {
       const std::size_t i = static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column);
@@ -120,7 +124,8 @@ void TerminalHost::read_size() {
     rows_ = session_.codes().rows;
     columns_ = session_.codes().columns;
   }
-  session_.resized(rows_);
+  // The drill's last row where it fits, else the terminal's.
+  session_.resized(rows_ >= pc98::TEXT_ROWS ? drill_top(rows_) + pc98::TEXT_ROWS - 1 : rows_ - 1);
 }
 
 void TerminalHost::repaint() {

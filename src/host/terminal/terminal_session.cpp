@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,11 +22,14 @@ namespace {
 // before. A handler only writes, sets the line settings and re-raises.
 volatile sig_atomic_t signal_pipe = -1;
 
-// Bytes that put the terminal back as it was found. Two copies, so that a
-// resize can rewrite one while a handler may be reading the other.
+// Bytes that put the terminal back as it was found, of any length. Two
+// copies, so that a resize can rewrite one while a handler may be reading
+// the other; a handler reads only `bytes` and `length`, which point into
+// the string kept beside them.
 struct RestoreBytes {
-  char bytes[512];
-  std::size_t length;
+  const char* bytes = nullptr;
+  std::size_t length = 0;
+  std::string kept;
 };
 RestoreBytes restore_bytes[2];
 volatile sig_atomic_t restore_index = 0;
@@ -84,23 +86,51 @@ void for_each_fatal_signal(F f) {
   for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) f(signo);
 }
 
-// What gives the terminal back on a terminal of `rows` rows: attributes and
-// colours reset, the cursor at the bottom left and shown, the keypad's normal
-// mode, the main screen. CAN first ends any sequence a frame was cut off in.
-void build_restore_bytes(const TerminalCodes& codes, int rows, RestoreBytes& r) {
-  const std::string s = "\x18" + codes.reset + expand(codes.move, rows > 0 ? rows - 1 : 0, 0) + codes.main_screen +
-                        codes.show_cursor + codes.keypad_off;
-  r.length = std::min(s.size(), sizeof r.bytes);
-  std::memcpy(r.bytes, s.data(), r.length);
+// What gives the terminal back: attributes and colours reset, the cursor at
+// the start of a clean line below `last_row` (where a terminal without an
+// alternate screen, or one that ignores it, keeps the drill), the main
+// screen, the cursor shown, the keypad's normal mode, no mouse reports. CAN
+// first ends any sequence a frame was cut off in.
+void build_restore_bytes(const TerminalCodes& codes, int last_row, RestoreBytes& r) {
+  r.kept = "\x18" + codes.reset + expand(codes.move, std::max(last_row, 0), 0) + "\r\n" + codes.clear_line +
+           codes.main_screen + codes.show_cursor + codes.keypad_off + codes.mouse_off;
+  r.bytes = r.kept.data();
+  r.length = r.kept.size();
 }
 
 
 }  // namespace
 
-Session::Session() {
+Session::Session() : codes_(read_codes()) {
   if (tcgetattr(STDIN_FILENO, &saved_termios_) != 0) {
     throw std::runtime_error("cannot read the terminal's line settings");
   }
+  catch_signals();
+  install_fatal_handlers();
+  take_raw_mode();
+}
+
+// Everything about the terminal that can refuse it, before anything of it
+// is changed.
+TerminalCodes Session::read_codes() {
+  const Encoding encoding = locale_encoding();
+  const char* term = std::getenv("TERM");
+  const std::string term_name = term != nullptr ? term : "";
+  std::optional<TerminalCodes> codes = load_terminal_codes(STDOUT_FILENO);
+  if (!codes) {
+    throw std::runtime_error("cannot use this terminal (TERM=" + term_name +
+                             "); set TERM to your terminal's type, for example xterm-256color");
+  }
+  if (codes->move.empty()) {  // a dumb terminal could only show a line of junk
+    throw std::runtime_error("this terminal (TERM=" + term_name +
+                             ") cannot move its cursor to draw the drill; set TERM to your terminal's type, "
+                             "for example xterm-256color");
+  }
+  codes->encoding = encoding;
+  return std::move(*codes);
+}
+
+void Session::catch_signals() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe for signals");
   wake_read_ = fds[0];
@@ -112,42 +142,29 @@ Session::Session() {
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < CAUGHT.size(); ++i) sigaction(CAUGHT[i], &action, &saved_actions_[i]);
   active_ = true;
+}
 
-  const char* term = std::getenv("TERM");
-  const std::string term_name = term != nullptr ? term : "";
-  std::optional<TerminalCodes> codes = load_terminal_codes(STDOUT_FILENO);
-  if (!codes) {
-    restore();
-    throw std::runtime_error("cannot use this terminal (TERM=" + term_name +
-                             "); set TERM to your terminal's type, for example xterm-256color");
-  }
-  codes_ = std::move(*codes);
-  if (codes_.move.empty()) {  // a dumb terminal could only show a line of junk
-    restore();
-    throw std::runtime_error("this terminal (TERM=" + term_name +
-                             ") cannot move its cursor to draw the drill; set TERM to your terminal's type, "
-                             "for example xterm-256color");
-  }
-  // Every byte as it is typed, Ctrl-C and Ctrl-Z among them, read in order
-  // with the keys; nothing echoed, nothing translated. The keypad goes into
-  // application mode (codes().enter, with the first frame), so that its keys
-  // are told apart.
+// Every byte as it is typed, Ctrl-C and Ctrl-Z among them, read in order
+// with the keys; nothing echoed, nothing translated. The keypad goes into
+// application mode (codes().enter, with the first frame), so that its keys
+// are told apart.
+void Session::take_raw_mode() {
   raw_termios_ = saved_termios_;
   raw_termios_.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL);
   raw_termios_.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
   raw_termios_.c_cc[VMIN] = 1;
   raw_termios_.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw_termios_);
-  install_fatal_handlers();
+  terminal_taken = 1;
 }
 
 Session::~Session() { restore(); }
 
+// The restoring bytes are worked out first, and apply from take_raw_mode() on.
 void Session::install_fatal_handlers() {
   shell_termios = saved_termios_;
-  build_restore_bytes(codes_, codes_.rows, restore_bytes[0]);
+  build_restore_bytes(codes_, codes_.rows - 1, restore_bytes[0]);
   restore_index = 0;
-  terminal_taken = 1;
   stack_t stack{};
   if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE) != 0) {  // keep one already there
     stack.ss_sp = fatal_stack;
@@ -178,9 +195,9 @@ void Session::remove_fatal_handlers() {
   terminal_taken = 0;
 }
 
-void Session::resized(int rows) {
+void Session::resized(int last_row) {
   const sig_atomic_t next = restore_index == 0 ? 1 : 0;
-  build_restore_bytes(codes_, rows, restore_bytes[next]);
+  build_restore_bytes(codes_, last_row, restore_bytes[next]);
   restore_index = next;
 }
 

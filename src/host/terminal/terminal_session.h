@@ -37,30 +37,30 @@ class Session {
   void resume();
 
   const TerminalCodes& codes() const { return codes_; }
-  // The terminal's size changed: the restoring bytes put the cursor at the
-  // bottom left of the new size.
-  void resized(int rows);
+  // The terminal's size changed: the restoring bytes put the cursor on a
+  // clean line below `last_row` (from 0), the last the drill draws on.
+  void resized(int last_row);
 
   // Readable when a signal has come in; take_signals() then says which.
   int signal_fd() const { return wake_read_; }
   std::vector<int> take_signals();
 
-  // The terminal keeps what is drawn after the program ends (no alternate screen).
-  bool keeps_last_frame() const { return !codes_.alternate_screen; }
-
  private:
   // Handled in the main line, through the pipe.
   static constexpr std::array<int, 6> CAUGHT = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 
+  static TerminalCodes read_codes();
+  void catch_signals();
+  void take_raw_mode();
   void install_fatal_handlers();
   void remove_fatal_handlers();
 
+  TerminalCodes codes_;
   termios saved_termios_{};
   termios raw_termios_{};
   std::array<struct sigaction, CAUGHT.size()> saved_actions_{};
   int wake_read_ = -1;
   int wake_write_ = -1;
-  TerminalCodes codes_;
   bool active_ = false;
 };
 

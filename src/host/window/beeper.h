@@ -4,12 +4,16 @@
 // device wakes the process every period to play silence, even paused.
 // Without a device the bell is silent but lasts as long, since the
 // wrong-answer flash is timed by it.
+//
+// Every call into SDL's audio is made on a thread of the Beeper's own: a
+// sound server that stops answering blocks SDL's open and close (the close
+// joins SDL's audio thread), and must cost the drill its beeps, never a key,
+// a signal or the end. The calls below only leave word for that thread.
 #pragma once
 
-#include <SDL_audio.h>
-
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <thread>
 
 #include "pc98/host.h"
 
@@ -21,25 +25,34 @@ inline constexpr int BELL_FREQUENCY = 2000;
 class Beeper {
  public:
   explicit Beeper(bool mute);
+  // Waits a moment for the device to close; a stalled one is left behind.
   ~Beeper();
   Beeper(const Beeper&) = delete;
   Beeper& operator=(const Beeper&) = delete;
 
-  // Starts one bell, opening the device first if it is closed.
+  // Starts one bell, opening the device first if it is closed. What an
+  // earlier bell left unplayed is dropped.
   void start();
   // Closes the device until the next bell.
   void close();
-  bool open() const { return device_ != 0; }
-  // True once the bell started last has been handed to the sound card.
+  // True from a bell until close().
+  bool open() const { return open_; }
+  // True once the bell started last has been handed to the sound card, or
+  // while the device is known to be stalled (a bell was dropped and none
+  // has played since), so that no later bell waits for it again.
   bool drained() const;
-  // Drops what has not been played.
+  // Drops what has not been played; the device counts as stalled.
   void drop();
 
+  // True once a Beeper has ended with its device still busy: SDL's audio is
+  // then in use on a thread left behind, and quitting SDL would wait for it.
+  static bool left_audio_behind();
+
  private:
-  bool mute_;
-  bool no_device_ = false;
-  SDL_AudioDeviceID device_ = 0;
-  std::vector<std::int16_t> samples_;
+  struct Audio;
+  bool open_ = false;
+  std::shared_ptr<Audio> audio_;  // shared with the thread, which may outlive the Beeper; none when muted
+  std::thread thread_;            // started at the first bell
 };
 
 }  // namespace host::window

@@ -23,7 +23,7 @@ void run(const Settings& settings, const Program& program) {
   }
   std::optional<WindowHost> host;
   try {
-    // Scale 0: the largest that fits, up to 2.
+    // Scale 0: as large as the desktop holds it.
     host.emplace(settings.value(SCALE), settings.value(MUTE) != 0);
   } catch (const WindowUnavailable& e) {
     throw Unavailable(std::string(e.what()) + "; try --terminal");

@@ -11,7 +11,7 @@ namespace host::window {
 
 inline constexpr std::string_view SCALE = "scale", MUTE = "mute";
 inline constexpr Option OPTIONS[] = {
-    {SCALE, "N", "window pixels per screen pixel, 1-8 (default: 2, or 1 where 2 does not fit)", 1, 8},
+    {SCALE, "N", "the window's size in screen sizes, 1-8, such as 1.5 (default: as large as fits)", 1, 8, "1.5"},
     {MUTE, "", "no sound in the window"},
 };
 

@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <limits>
 
 #include "host/front_end.h"
 #include "host/system_clock.h"
+#include "host/window/icon.h"
 #include "host/window/keys.h"
 #include "host/window/quiet_stderr.h"
 #include "host/window/viewport.h"
@@ -62,30 +63,24 @@ bool is_break_key(const SDL_KeyboardEvent& k) {
   return k.keysym.sym == SDLK_c && (k.keysym.mod & KMOD_CTRL) != 0;
 }
 
-// Copies the frame into `out` at viewport `v`, each machine pixel a square of
-// v.scale pixels, clipped to the surface, and paints the bars around it black.
-// Each machine row is widened once into `wide` and copied to its rows.
-void draw_scaled(const std::uint32_t* frame, SDL_Surface& out, const Viewport& v, std::vector<std::uint32_t>& wide) {
-  const int x0 = std::max(0, v.x), x1 = std::min(out.w, v.x + v.width);
-  const int y0 = std::max(0, v.y), y1 = std::min(out.h, v.y + v.height);
-  const SDL_Rect bars[4] = {{0, 0, out.w, y0}, {0, y1, out.w, out.h - y1}, {0, y0, x0, y1 - y0},
-                            {x1, y0, out.w - x1, y1 - y0}};
+// How long the window manager is given to say how large its frame is, once
+// before the window is shown and, where it did not answer, once after.
+constexpr int FRAME_WAIT_MS = 300;
+
+constexpr int W = pc98::GRAPHICS_WIDTH, H = pc98::GRAPHICS_HEIGHT;
+
+bool is_xrgb(const SDL_Surface& s) {
+  return s.format->format == SDL_PIXELFORMAT_RGB888 || s.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Paints black what lies around `picture` in `out`.
+void paint_bars(SDL_Surface& out, const view::Rect& p) {
+  const SDL_Rect bars[4] = {{0, 0, out.w, p.y},
+                            {0, p.y + p.height, out.w, out.h - p.y - p.height},
+                            {0, p.y, p.x, p.height},
+                            {p.x + p.width, p.y, out.w - p.x - p.width, p.height}};
   for (const SDL_Rect& r : bars) {
     if (r.w > 0 && r.h > 0) SDL_FillRect(&out, &r, 0);
-  }
-  wide.resize(static_cast<std::size_t>(v.width));
-  auto* base = static_cast<std::uint8_t*>(out.pixels);
-  const auto row_bytes = static_cast<std::size_t>(x1 - x0) * 4;
-  const std::uint32_t* shown = wide.data() + (x0 - v.x);
-  for (int y = y0; y < y1;) {
-    const int sy = (y - v.y) / v.scale;
-    const std::uint32_t* in = frame + static_cast<std::ptrdiff_t>(sy) * pc98::GRAPHICS_WIDTH;
-    std::uint32_t* w = wide.data();
-    for (int sx = 0; sx < pc98::GRAPHICS_WIDTH; ++sx) {
-      for (int k = 0; k < v.scale; ++k) *w++ = in[sx];
-    }
-    const int next = std::min(y1, v.y + (sy + 1) * v.scale);
-    for (; y < next; ++y) std::memcpy(base + static_cast<std::ptrdiff_t>(y) * out.pitch + x0 * 4, shown, row_bytes);
   }
 }
 
@@ -141,36 +136,57 @@ WindowHost::Video::Video() {
 
 WindowHost::Video::~Video() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  // SDL_Quit would close a stalled sound server's device here, and wait for it.
+  if (!Beeper::left_audio_behind()) SDL_Quit();
 }
 
-WindowHost::WindowHost(int scale, bool mute) : beeper_(mute) {
+WindowHost::WindowHost(double scale, bool mute) : beeper_(mute) {
   // The window's own surface, not one drawn through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Rect usable{0, 0, pc98::GRAPHICS_WIDTH * 8, pc98::GRAPHICS_HEIGHT * 8};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  scale_ = opening_scale(scale, usable.w, usable.h, 0, 0);
-  window_.reset(SDL_CreateWindow("kuku", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 pc98::GRAPHICS_WIDTH * scale_, pc98::GRAPHICS_HEIGHT * scale_, SDL_WINDOW_RESIZABLE));
+  // Made hidden: its size is chosen once the window manager has said how
+  // large its frame is.
+  window_.reset(SDL_CreateWindow("kuku", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, W, H,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (!window_) fail("cannot open a window");
-  // Smaller, the one-pixel checkerboard turns into bands and the text blurs.
-  SDL_SetWindowMinimumSize(window_.get(), pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT);
-  // The frame is known only once the window manager has framed the window.
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) == 0) {
-    const int framed = opening_scale(scale_, usable.w, usable.h, left + right, top + bottom);
-    if (framed != scale_) {
-      scale_ = framed;
-      SDL_SetWindowSize(window_.get(), pc98::GRAPHICS_WIDTH * scale_, pc98::GRAPHICS_HEIGHT * scale_);
+  // Smaller, the text could no longer be read.
+  SDL_SetWindowMinimumSize(window_.get(), W, H);
+  set_icon();
+  const std::optional<x11::Frame> frame = x11::frame_extents(window_.get(), FRAME_WAIT_MS);
+  Opening opened = place(scale, frame.value_or(x11::Frame{}));
+  SDL_ShowWindow(window_.get());
+  // A window manager that tells its frame only once the window is framed.
+  if (!frame) {
+    if (const std::optional<x11::Frame> late = x11::frame_extents(window_.get(), FRAME_WAIT_MS)) {
+      opened = place(scale, *late);
     }
   }
-  if (scale > scale_) {
-    std::fprintf(stderr, "kuku: --scale %d does not fit on this screen; the window opens at scale %d\n", scale,
-                 scale_);
+  if (opened.lowered) {
+    const double shown = std::round(100.0 * opened.width / W / x11::desktop_scale(window_.get())) / 100;
+    std::fprintf(stderr, "kuku: --scale %g does not fit on this screen; the window opens at scale %g\n", scale,
+                 shown);
   }
-  frame_surface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), pc98::GRAPHICS_WIDTH, pc98::GRAPHICS_HEIGHT,
-                                                          32, pc98::GRAPHICS_WIDTH * 4, SDL_PIXELFORMAT_RGB888));
-  if (!frame_surface_) fail("cannot draw in the window");
+}
+
+Opening WindowHost::place(double scale, const x11::Frame& f) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+  SDL_Rect usable{0, 0, W * 8, H * 8};
+  SDL_GetDisplayUsableBounds(display, &usable);
+  const Opening o = opening_size(scale, x11::desktop_scale(window_.get()), usable.w, usable.h, f.left + f.right,
+                                 f.top + f.bottom);
+  // SDL places the window's inside, and counts the frame once it has read it.
+  SDL_PumpEvents();
+  SDL_SetWindowSize(window_.get(), o.width, o.height);
+  SDL_SetWindowPosition(window_.get(), usable.x + f.left + (usable.w - o.width - f.left - f.right) / 2,
+                        usable.y + f.top + (usable.h - o.height - f.top - f.bottom) / 2);
+  return o;
+}
+
+void WindowHost::set_icon() {
+#ifdef KUKU_WINDOW_ICON
+  const std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> icon(SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(ICON_PIXELS), ICON_SIZE, ICON_SIZE, 32, ICON_SIZE * 4, SDL_PIXELFORMAT_RGB888));
+  if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
+#endif
 }
 
 std::uint64_t WindowHost::monotonic_ns() { return system_monotonic_ns(); }
@@ -184,46 +200,84 @@ void WindowHost::present(const pc98::Screen& screen) {
   show();
 }
 
+SDL_Surface* WindowHost::window_surface() {
+  // SDL counts a surface's bytes in an int: for a larger window (32767 x
+  // 32767 would take 4 GB) it would ask for a size that has overflowed. Such
+  // a window, or one SDL cannot get the memory for, is given the screen's
+  // size, the most of it anyone sees.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  const bool too_large = static_cast<long long>(w) * h * 4 > std::numeric_limits<int>::max();
+  if (!too_large) {
+    if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
+  }
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) == 0 &&
+      (w > screen.w || h > screen.h)) {
+    SDL_SetWindowSize(window_.get(), std::max(W, std::min(w, screen.w)), std::max(H, std::min(h, screen.h)));
+    if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
+  }
+  throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+}
+
 void WindowHost::show() {
   // Asked for at every frame: a resize makes SDL a new one of the new size.
-  SDL_Surface* out = SDL_GetWindowSurface(window_.get());
-  if (out == nullptr) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  const Viewport v = fit(out->w, out->h);
-  if (out->format->format == SDL_PIXELFORMAT_RGB888) {
+  SDL_Surface* out = window_surface();
+  const view::Rect p = view::fit_picture(out->w, out->h);
+  paint_bars(*out, p);
+  if (is_xrgb(*out)) {
     if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-    draw_scaled(frame_.data(), *out, v, wide_row_);
+    scaler_.draw(frame_, {static_cast<std::uint8_t*>(out->pixels) + std::ptrdiff_t{p.y} * out->pitch + p.x * 4,
+                          p.width, p.height, out->pitch, view::PixelOrder::XRGB});
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   } else {
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-    SDL_Rect to{v.x, v.y, v.width, v.height};
-    SDL_BlitScaled(frame_surface_.get(), nullptr, out, &to);
+    // Another pixel format: scaled as XRGB, and converted by SDL.
+    if (!picture_ || picture_->w != p.width || picture_->h != p.height) {
+      picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGB888));
+      if (!picture_) fail("cannot draw in the window");
+    }
+    scaler_.draw(frame_, {picture_->pixels, p.width, p.height, picture_->pitch, view::PixelOrder::XRGB});
+    SDL_Rect to{p.x, p.y, p.width, p.height};
+    SDL_BlitSurface(picture_.get(), nullptr, out, &to);
   }
   SDL_UpdateWindowSurface(window_.get());
 }
 
 void WindowHost::toggle_full_screen() {
-  if (x11::has_window_manager(window_.get())) {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool managed = x11::has_window_manager(window_.get());
+  // The window manager may have ended the full screen it granted.
+  if (full_ && full_->by_manager && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    full_.reset();
+  }
+  if (!full_) {
+    SDL_Rect was{};
+    SDL_GetWindowPosition(window_.get(), &was.x, &was.y);
+    SDL_GetWindowSize(window_.get(), &was.w, &was.h);
+    if (managed) {
+      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+      full_ = FullScreen{was, true};
+      return;
+    }
+    // With no window manager to grant full screen, SDL would take it as
+    // granted and size its picture for a screen the window does not cover;
+    // the window itself is moved and sized instead.
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
+    full_ = FullScreen{was, false};
+    SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
+    SDL_SetWindowSize(window_.get(), screen.w, screen.h);
     return;
   }
-  // With no window manager to grant full screen, SDL would take it as
-  // granted and size its picture for a screen the window does not cover; the
-  // window itself is moved and sized instead.
-  if (windowed_) {
-    SDL_SetWindowPosition(window_.get(), windowed_->x, windowed_->y);
-    SDL_SetWindowSize(window_.get(), windowed_->w, windowed_->h);
-    windowed_.reset();
-    return;
+  const FullScreen f = *full_;
+  full_.reset();
+  if (f.by_manager) {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    if (managed) return;
   }
-  SDL_Rect screen{};
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0) return;
-  SDL_Rect was{};
-  SDL_GetWindowPosition(window_.get(), &was.x, &was.y);
-  SDL_GetWindowSize(window_.get(), &was.w, &was.h);
-  windowed_ = was;
-  SDL_SetWindowPosition(window_.get(), screen.x, screen.y);
-  SDL_SetWindowSize(window_.get(), screen.w, screen.h);
+  // Back by ourselves: no window manager is there, or the one that granted
+  // full screen has gone and will not give the window back its size.
+  SDL_SetWindowPosition(window_.get(), f.windowed.x, f.windowed.y);
+  SDL_SetWindowSize(window_.get(), f.windowed.w, f.windowed.h);
 }
 
 bool WindowHost::digits_need_shift() {
@@ -238,6 +292,11 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
     case SDL_WINDOWEVENT:
       // Closing the window ends the run as Ctrl-C does: broken off, not finished.
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_by_break();
+      // Window managers keep the window from growing smaller than the machine's
+      // screen; without one, nothing else does.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (e.window.data1 < W || e.window.data2 < H)) {
+        SDL_SetWindowSize(window_.get(), std::max(W, e.window.data1), std::max(H, e.window.data2));
+      }
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show();
       return;
     case SDL_KEYMAPCHANGED:

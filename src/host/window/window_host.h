@@ -3,8 +3,8 @@
 // buffer, the bell as a beep.
 //
 // The picture goes to the window's own surface with no OpenGL: kuku scales
-// the 640 x 400 frame by a whole factor itself, which starts sooner, takes
-// less memory and presents no slower (the README has the figures).
+// the 640 x 400 frame itself, to any size, which starts sooner, takes less
+// memory and presents no slower (the README has the figures).
 #pragma once
 
 #include <SDL.h>
@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "host/window/beeper.h"
+#include "host/window/viewport.h"
+#include "host/window/x11.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
 #include "view/compositor.h"
+#include "view/scaler.h"
 
 namespace host::window {
 
@@ -32,9 +35,10 @@ class WindowUnavailable : public std::runtime_error {
 
 class WindowHost : public pc98::Host {
  public:
-  // Opens the window at `scale` window pixels per machine pixel, or for 0 at
-  // the default; lowered, with a line on stderr, where it would not fit.
-  WindowHost(int scale, bool mute);
+  // Opens the window at `scale` desktop pixels per machine pixel, or for 0
+  // as large as the desktop holds it; lowered, with a line on stderr, where
+  // it would not fit.
+  WindowHost(double scale, bool mute);
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
@@ -46,6 +50,8 @@ class WindowHost : public pc98::Host {
 
   // Composes the screen and shows it, at the window's present size.
   void present(const pc98::Screen& screen);
+  // F11: full screen, and back.
+  void toggle_full_screen();
 
  private:
   std::uint64_t now_ms();
@@ -55,7 +61,12 @@ class WindowHost : public pc98::Host {
   void take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard);
   // Shows the frame composed last (again, after a resize or an expose).
   void show();
-  void toggle_full_screen();
+  // Sizes the hidden window for `scale` with the frame `f`, and centres it
+  // on the desktop's usable area.
+  Opening place(double scale, const x11::Frame& f);
+  void set_icon();
+  // The window's surface, the window made smaller where it is too large for one.
+  SDL_Surface* window_surface();
   bool digits_need_shift();
 
   // SIGINT, SIGTERM and SIGHUP noted from their arrival to the end of the host.
@@ -85,15 +96,19 @@ class WindowHost : public pc98::Host {
   Signals signals_;
   Video video_;
   std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
-  // The frame as a surface, for SDL to blit where the window's pixels are not
+  // The scaled picture, for SDL to convert where the window's pixels are not
   // 32-bit XRGB.
-  std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> frame_surface_;
-  int scale_ = 1;
+  std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> picture_;
   view::PixelFrame frame_;
-  std::vector<std::uint32_t> wide_row_;  // one machine row at the window's scale
+  view::Scaler scaler_;
   std::optional<bool> digits_need_shift_;  // asked of the layout when first needed
-  // Full screen of our own where no window manager would make one.
-  std::optional<SDL_Rect> windowed_;
+  // Full screen: the window's place before, and whether the window manager
+  // granted it (or kuku sized the window itself, with no window manager).
+  struct FullScreen {
+    SDL_Rect windowed;
+    bool by_manager;
+  };
+  std::optional<FullScreen> full_;
   Beeper beeper_;
   std::uint64_t last_bell_ms_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "host/window/x11.h"
 
 #include <SDL_syswm.h>
+#include <SDL_timer.h>
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace host::window::x11 {
 
@@ -34,6 +37,28 @@ Display* display_of(SDL_Window* window, Window* xwindow = nullptr) {
 extern "C" int on_x_error(Display*, XErrorEvent*) { window_lost(); }
 extern "C" int on_x_io_error(Display*) { window_lost(); }
 
+// The `n` items of a 32-bit property, where it is there with `type` and as many.
+std::optional<std::vector<long>> items(Display* d, Window w, Atom property, Atom type, long n) {
+  Atom got = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(d, w, property, 0, n, False, type, &got, &format, &count, &after, &data);
+  std::optional<std::vector<long>> v;
+  if (status == Success && got == type && format == 32 && count == static_cast<unsigned long>(n)) {
+    const auto* first = reinterpret_cast<const long*>(data);
+    v.emplace(first, first + n);
+  }
+  if (data != nullptr) XFree(data);
+  return v;
+}
+
+bool bad_request = false;
+extern "C" int note_bad_request(Display*, XErrorEvent*) {
+  bad_request = true;
+  return 0;
+}
+
 }  // namespace
 
 void end_on_x_errors() {
@@ -56,18 +81,65 @@ bool wait_for_input(SDL_Window* window, int also, int timeout_ms) {
 bool has_window_manager(SDL_Window* window) {
   Display* d = display_of(window);
   if (d == nullptr) return true;
-  // A compliant window manager names its check window on the root window.
+  // A compliant window manager names its check window on the root window,
+  // and the check window names itself.
   const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                        &after, &data);
-  const bool found = status == Success && type == XA_WINDOW && count == 1;
-  if (data != nullptr) XFree(data);
-  return found;
+  const auto named = items(d, DefaultRootWindow(d), check, XA_WINDOW, 1);
+  if (!named) return false;
+  // The check window of a window manager that has died is gone: asking it is
+  // an error, which must not end the run here.
+  XSync(d, False);
+  bad_request = false;
+  XErrorHandler ours = XSetErrorHandler(note_bad_request);
+  const auto itself = items(d, static_cast<Window>(named->front()), check, XA_WINDOW, 1);
+  XSync(d, False);
+  XSetErrorHandler(ours);
+  return !bad_request && itself == named;
+}
+
+double desktop_scale(SDL_Window* window) {
+  Display* d = display_of(window);
+  const char* resources = d != nullptr ? XResourceManagerString(d) : nullptr;
+  if (resources == nullptr) return 1;
+  // One "name:\tvalue" a line; the desktop writes Xft.dpi there.
+  for (const char* line = resources; *line != '\0';) {
+    const char* end = std::strchr(line, '\n');
+    if (end == nullptr) end = line + std::strlen(line);
+    constexpr char NAME[] = "Xft.dpi:";
+    if (std::strncmp(line, NAME, sizeof NAME - 1) == 0) {
+      const double dpi = std::strtod(line + sizeof NAME - 1, nullptr);
+      // Scales below 1 are not taken: the picture would shrink below the machine's size.
+      if (dpi >= 96 && dpi <= 96 * 8) return dpi / 96;
+      return 1;
+    }
+    line = *end == '\n' ? end + 1 : end;
+  }
+  return 1;
+}
+
+std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
+  Window w = 0;
+  Display* d = display_of(window, &w);
+  if (d == nullptr || !has_window_manager(window)) return std::nullopt;
+  const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  e.xclient.format = 32;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  // The answer is a property on the window; SDL takes the events, so the
+  // property itself is read until it is there.
+  for (int waited = 0;; waited += 10) {
+    XSync(d, False);
+    if (const auto v = items(d, w, extents, XA_CARDINAL, 4)) {
+      return Frame{static_cast<int>((*v)[0]), static_cast<int>((*v)[1]), static_cast<int>((*v)[2]),
+                   static_cast<int>((*v)[3])};
+    }
+    if (waited >= timeout_ms) return std::nullopt;
+    SDL_Delay(10);
+  }
 }
 
 bool digits_need_shift(SDL_Window* window) {

@@ -8,6 +8,8 @@
 
 #include <SDL_video.h>
 
+#include <optional>
+
 namespace host::window::x11 {
 
 // From now on, an X error or a lost connection says so in one sentence on
@@ -17,8 +19,19 @@ void end_on_x_errors();
 // read, or `timeout_ms` has passed (-1: no limit). False at once when the
 // window is not on X: the caller waits some other way.
 bool wait_for_input(SDL_Window* window, int also, int timeout_ms);
-// True when a window manager looks after the window's screen.
+// True when a window manager looks after the window's screen: one that has
+// died leaves its name on the root window, but not its check window.
 bool has_window_manager(SDL_Window* window);
+// The desktop's scale from Xft.dpi (96 is 1), or 1 where it is not set.
+double desktop_scale(SDL_Window* window);
+
+struct Frame {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
+// The window manager's frame around the window, asked for before the window
+// is shown; waits up to `timeout_ms` for the answer. None where no window
+// manager runs or none answers.
+std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms);
 // True when the layout in force gives the main row's digits only with Shift
 // (French and Belgian AZERTY).
 bool digits_need_shift(SDL_Window* window);

@@ -16,9 +16,10 @@ using host::terminal::Palette;
 using host::terminal::TermCell;
 using host::terminal::terminal_colour;
 
-// Terminal colour numbers the tests expect: xterm's cube, and curses' eight.
+// Terminal colour numbers the tests expect: xterm's cube, and curses' eight
+// with their bright forms from 8.
 constexpr int DARK_BLUE_256 = 18, YELLOW_256 = 226, WHITE_256 = 231, BLACK_256 = 16, RED_256 = 196;
-constexpr int BLUE_8 = 4, YELLOW_8 = 3, BLACK_8 = 0;
+constexpr int BLUE_8 = 4, YELLOW_8 = 11, BLACK_8 = 0, WHITE_8 = 15;
 
 struct Fixture : testing::Test {
   std::unique_ptr<pc98::Screen> screen = std::make_unique<pc98::Screen>();
@@ -60,13 +61,14 @@ std::array<int, 4> quadrant_colours(const TermCell& c) {
 
 TEST(TerminalColour, MapsTheEightColoursToTheirOwn) {
   const int many[8] = {16, 21, 46, 51, 196, 201, 226, 231};  // black blue green cyan red magenta yellow white
-  const int eight[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int eight[8] = {0, 12, 10, 14, 9, 13, 11, 15};  // the machine's colours are the bright ones
   for (int i = 0; i < 8; ++i) {
     const int r = (i & 4) ? 255 : 0, g = (i & 2) ? 255 : 0, b = (i & 1) ? 255 : 0;
     EXPECT_EQ(terminal_colour(r, g, b, Palette::Many), many[i]) << i;
-    EXPECT_EQ(terminal_colour(r, g, b, Palette::Eight), eight[i]) << i;
+    EXPECT_EQ(terminal_colour(r, g, b, Palette::Basic), eight[i]) << i;
   }
   EXPECT_EQ(terminal_colour(128, 128, 128, Palette::Many), 244);  // a grey takes the grey ramp
+  EXPECT_EQ(terminal_colour(0, 0, 128, Palette::Basic), 4) << "half a blue is the normal blue";
 }
 
 // Direct colour: the colours themselves, the mixes as the 256 show them.
@@ -105,7 +107,7 @@ TEST_F(CellPicture, ShowsWithoutColoursWhatMustBeSeen) {
 TEST_F(CellPicture, ShowsTheCheckerboardAsOneDarkBlue) {
   checkerboard();
   EXPECT_EQ(at(10, 5), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(at(10, 5, Palette::Eight), (TermCell{U' ', 7, BLUE_8}));
+  EXPECT_EQ(at(10, 5, Palette::Basic), (TermCell{U' ', WHITE_8, BLUE_8}));
 }
 
 TEST_F(CellPicture, ShowsACharacterInItsColourOverTheGraphics) {
@@ -167,9 +169,20 @@ TEST_F(CellPicture, KeepsTheShapeOfSplitGraphicsWithBlocks) {
     paint(s.column, 0, 6, s.inside);
     EXPECT_EQ(quadrant_colours(at(s.column, 0)), quadrant_colours(TermCell{s.ch, YELLOW_256, DARK_BLUE_256}))
         << s.column;
-    EXPECT_EQ(quadrant_colours(at(s.column, 0, Palette::Eight)), quadrant_colours(TermCell{s.ch, YELLOW_8, BLUE_8}))
+    EXPECT_EQ(quadrant_colours(at(s.column, 0, Palette::Basic)), quadrant_colours(TermCell{s.ch, YELLOW_8, BLUE_8}))
         << s.column;
   }
+}
+
+// A character set without block characters (EUC-JP, Shift_JIS): a split
+// cell is one colour, the one nearest its mean.
+TEST_F(CellPicture, DrawsSplitGraphicsInOneColourWithoutBlocks) {
+  checkerboard();
+  paint(0, 0, 6, [](int x, int) { return x < 4; });  // half yellow
+  paint(1, 0, 6, [](int x, int y) { return x < 4 || y < 8 || (x + y) % 2 == 0; });  // mostly yellow
+  EXPECT_EQ(compose_cell(*screen, 0, 0, Palette::Many, false).ch, U' ');
+  EXPECT_EQ(compose_cell(*screen, 1, 0, Palette::Many, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
+  EXPECT_EQ(compose_cell(*screen, 5, 0, Palette::Many, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
 }
 
 // The drill's own answer box: yellow wedges pointing out from the black box,
@@ -188,7 +201,7 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   EXPECT_EQ(quadrant_colours(cell(75)), (std::array{YELLOW_256, DARK_BLUE_256, YELLOW_256, DARK_BLUE_256}));
   EXPECT_EQ(cell(76), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(compose_cell(s, 48, 21, Palette::Many), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(compose_cell(s, 60, 22, Palette::Eight).bg, BLACK_8);
+  EXPECT_EQ(compose_cell(s, 60, 22, Palette::Basic).bg, BLACK_8);
 }
 
 TEST_F(CellPicture, ShowsBlackWhereTheGraphicsAreOff) {

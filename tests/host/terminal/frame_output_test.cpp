@@ -35,6 +35,24 @@ TEST(FrameOutput, MovesOnlyWhereARunBreaksAndSetsColoursOnlyWhenTheyChange) {
   EXPECT_EQ(out.bytes(), "\x1b[3;6H\x1b[31m\x1b[44mAB\x1b[32mC\x1b[4;1HD");
 }
 
+// The machine's bright colours: colour 11 itself where there are sixteen,
+// yellow in bold where there are eight, its background the normal form.
+TEST(FrameOutput, ShowsTheBrightColoursInBoldOnATerminalOfEight) {
+  TerminalCodes codes = ansi_codes();
+  codes.bold = "\x1b[1m";
+  FrameOutput eight(codes);
+  eight.put(0, 0, TermCell{U'A', 11, 12}, 1);
+  eight.put(0, 1, TermCell{U' ', 3, 12}, 1);  // a blank keeps the bold
+  eight.put(0, 2, TermCell{U'B', 3, 4}, 1);   // the normal yellow: bold off, colours again
+  EXPECT_EQ(eight.bytes(), "\x1b[1;1H\x1b[1m\x1b[33m\x1b[44mA \x1b[0m\x1b[33m\x1b[44mB");
+
+  codes.colours = 16;
+  codes.foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
+  FrameOutput sixteen(codes);
+  sixteen.put(0, 0, TermCell{U'A', 11, 4}, 1);
+  EXPECT_EQ(sixteen.bytes(), "\x1b[1;1H\x1b[93m\x1b[44mA");
+}
+
 TEST(FrameOutput, FullWidthTakesTwoColumnsAndUnsureWidthIsPlacedAfresh) {
   const TerminalCodes codes = ansi_codes();
   FrameOutput out(codes);

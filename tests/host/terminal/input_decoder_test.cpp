@@ -48,8 +48,8 @@ const std::vector<Case> MAPPED = {
 // Keys the drill must refuse: each is one key, none of the drill's.
 const std::vector<std::string> OTHERS = {
     "x", "Z", " ", "\t", "\\", "!", "\x01", "\x19", "\x1c", std::string(1, '\0'),
-    "\x1b[A", "\x1bOA", "\x1b[1;5P", "\x1bO2P", "\x1b[11;2~", "\x1b[12~", "\x1bOQ", "\x1b[99~", "\x1b[200~",
-    "\x1b[?1;2c", "\x1b[[F", "\x1bOj", "\x1bO~", "\xc3\xa9", "\xe4\xb9\x9d", "\xf0\x9f\x98\x80",
+    "\x1b[A", "\x1bOA", "\x1b[1;5P", "\x1bO2P", "\x1b[11;2~", "\x1b[12~", "\x1bOQ", "\x1b[99~", "\x1b[202~",
+    "\x1b[[F", "\x1bOj", "\x1bO~", "\xc3\xa9", "\xe4\xb9\x9d", "\xf0\x9f\x98\x80",
     "\x80", "\xff",
 };
 
@@ -188,12 +188,28 @@ TEST(InputDecoder, TakesAStringThatNeverEndsAsTheKeysTyped) {
   EXPECT_EQ(decode("\x1b]" + std::string(500, '1')), std::vector<Input>{}) << "too long to be typed";
 }
 
-TEST(InputDecoder, ReadsMouseReportsAsNothing) {
-  for (const std::string& report : {std::string("\x1b[M !!"), std::string("\x1b[M#\xff\xff"),
-                                    std::string("\x1b[<0;10;5M"), std::string("\x1b[<0;10;5m"),
-                                    std::string("\x1b[<64;200;50M"), std::string("\x1b[32;10;5M")}) {
+// What terminals send of their own, in reply or as a report, types nothing.
+TEST(InputDecoder, ReadsTheTerminalsReportsAsNothing) {
+  for (const std::string& report : {
+           std::string("\x1b[M !!"), std::string("\x1b[M#\xff\xff"), std::string("\x1b[<0;10;5M"),
+           std::string("\x1b[<0;10;5m"), std::string("\x1b[<64;200;50M"), std::string("\x1b[32;10;5M"),
+           std::string("\x1b[5;5R"), std::string("\x1b[25;80R"),  // cursor position
+           std::string("\x1b[?1;2c"), std::string("\x1b[?62;22c"), std::string("\x1b[>0;95;0c"),  // device attributes
+           std::string("\x1b[?2004;2$y"), std::string("\x1b[4;1$y"),  // mode reports
+           std::string("\x1b[I"), std::string("\x1b[O"),              // focus in and out
+           std::string("\x1b[200~"), std::string("\x1b[201~"),        // the marks around a paste
+           std::string("\x1b[?1u"),                                    // keyboard protocol flags
+       }) {
     EXPECT_EQ(decode(report + "3"), std::vector<Input>{key(0x0333)}) << testing::PrintToString(report);
+    InputDecoder d;
+    std::vector<Input> out;
+    for (const char c : report) d.feed(std::string_view(&c, 1), out);
+    EXPECT_EQ(out, std::vector<Input>{}) << "byte by byte: " << testing::PrintToString(report);
+    EXPECT_FALSE(d.pending()) << testing::PrintToString(report);
   }
+  // A reply cut off by a control byte is still no key; the byte is.
+  EXPECT_EQ(decode("\x1b[?1;2\x03"), std::vector<Input>{BREAK});
+  EXPECT_EQ(decode("\x1b[?1;2"), std::vector<Input>{});
 }
 
 }  // namespace

@@ -102,35 +102,29 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
   }
 }
 
-TEST(WindowViewport, WholeScalesCentredElseTheMiddleAtOneToOne) {
-  using host::window::fit;
-  using host::window::Viewport;
+// The largest 16:10 picture that fits with the frame, or the scale asked for
+// (in desktop pixels) where it fits; never under 640 x 400.
+TEST(WindowViewport, OpeningSizeFitsTheUsableAreaWithTheFrame) {
+  using host::window::Opening;
+  using host::window::opening_size;
   struct Case {
-    int w, h;
-    Viewport expected;
+    double wanted, desktop;
+    int usable_w, usable_h, frame_w, frame_h;
+    Opening expected;
   };
   const Case cases[] = {
-      {1280, 800, {0, 0, 1280, 800, 2}},     {640, 400, {0, 0, 640, 400, 1}},
-      {1920, 1080, {320, 140, 1280, 800, 2}}, {1300, 2000, {10, 600, 1280, 800, 2}},
-      {1920, 1200, {0, 0, 1920, 1200, 3}},    {1919, 1200, {319, 200, 1280, 800, 2}},
-      {320, 400, {-160, 0, 640, 400, 1}},     {640, 300, {0, -50, 640, 400, 1}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(fit(c.w, c.h), c.expected) << c.w << "x" << c.h;
-}
-
-TEST(WindowViewport, OpeningScaleFitsTheUsableAreaWithTheFrame) {
-  using host::window::opening_scale;
-  struct Case {
-    int wanted, usable_w, usable_h, frame_w, frame_h, expected;
-  };
-  const Case cases[] = {
-      {0, 1920, 1080, 0, 0, 2},  {0, 1366, 768, 0, 0, 1},   {0, 1280, 800, 0, 0, 2},  {0, 1280, 800, 2, 30, 1},
-      {0, 1440, 870, 8, 30, 2},  {3, 1920, 1080, 0, 0, 2},  {3, 1920, 1200, 0, 0, 3}, {8, 1920, 1080, 8, 30, 2},
-      {1, 3840, 2160, 0, 0, 1},  {0, 800, 600, 0, 0, 1},    {4, 600, 300, 10, 30, 1},
+      {0, 1, 1920, 1080, 0, 0, {1728, 1080, false}},  {0, 1, 1366, 768, 0, 0, {1228, 768, false}},
+      {0, 1, 1280, 800, 0, 0, {1280, 800, false}},    {0, 1, 1280, 800, 2, 30, {1232, 770, false}},
+      {0, 1, 1366, 741, 2, 27, {1142, 714, false}},   {3, 1, 1920, 1080, 0, 0, {1728, 1080, true}},
+      {3, 1, 1920, 1200, 0, 0, {1920, 1200, false}},  {1.5, 1, 1920, 1080, 8, 30, {960, 600, false}},
+      {1.5, 2, 3840, 2160, 0, 0, {1920, 1200, false}}, {0, 2, 3840, 2160, 2, 60, {3360, 2100, false}},
+      {1, 1, 3840, 2160, 0, 0, {640, 400, false}},   {0, 1, 800, 600, 0, 0, {800, 500, false}},
+      {4, 1, 600, 300, 10, 30, {640, 400, true}},    {0.5, 1, 1920, 1080, 0, 0, {640, 400, false}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(opening_scale(c.wanted, c.usable_w, c.usable_h, c.frame_w, c.frame_h), c.expected)
-        << c.wanted << " in " << c.usable_w << "x" << c.usable_h << " framed " << c.frame_w << "x" << c.frame_h;
+    EXPECT_EQ(opening_size(c.wanted, c.desktop, c.usable_w, c.usable_h, c.frame_w, c.frame_h), c.expected)
+        << c.wanted << " at " << c.desktop << " in " << c.usable_w << "x" << c.usable_h << " framed " << c.frame_w
+        << "x" << c.frame_h;
   }
 }
 

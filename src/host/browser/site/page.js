@@ -4,6 +4,25 @@
 // its kuku_key, which fills the machine's 16-key buffer.
 'use strict';
 
+// The program's wasm, whose fetch the page started (kuku_wasm), compiles as
+// it arrives where the host sends it as wasm.
+var Module = (() => {
+  async function compile(imports) {
+    const response = await kuku_wasm;
+    try {
+      return await WebAssembly.instantiateStreaming(response.clone(), imports);
+    } catch {
+      return WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+  }
+  return {
+    instantiateWasm(imports, receive) {
+      compile(imports).then((result) => receive(result.instance, result.module));
+      return {};
+    },
+  };
+})();
+
 const kuku_page = (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -23,22 +42,91 @@ const kuku_page = (() => {
 
   page.present = (pixels, width, height) => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    prepareAudio();
   };
 
-  // The largest whole number of device pixels per machine pixel that fits,
-  // so every pixel is the same size; a screen too small even for one keeps
-  // the picture whole at a smaller size.
+  // --- the screen's size -------------------------------------------------
+
+  // The canvas is the largest 16:10 box the page can give it, beside the pad
+  // or below it, whichever leaves it larger; its backing store is its size in
+  // device pixels, and the program draws the picture at that size itself, so
+  // the browser never stretches it.
+  const layout = document.getElementById('page');
+  const padToggle = document.getElementById('pad-toggle');
+
+  function screenBox(width, height, ratio) {
+    // Whole device pixels, a multiple of 8 wide so that 16:10 is exact.
+    const w = Math.floor(Math.min(width * ratio, height * ratio * 16 / 10) / 8) * 8;
+    return {w, h: w * 10 / 16};
+  }
+
+  function arrange(arrangement) {
+    layout.classList.toggle('beside', arrangement === 'beside');
+    layout.classList.toggle('below', arrangement === 'below');
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const w = stage.clientWidth, h = stage.clientHeight;
-    const factor = Math.floor(Math.min(w * ratio / canvas.width, h * ratio / canvas.height));
-    const scale = factor >= 1 ? factor / ratio : Math.min(w / canvas.width, h / canvas.height);
-    canvas.style.width = `${canvas.width * scale}px`;
-    canvas.style.height = `${canvas.height * scale}px`;
+    let best = null;
+    for (const arrangement of ['beside', 'below']) {
+      arrange(arrangement);
+      const box = screenBox(stage.clientWidth, stage.clientHeight, ratio);
+      if (!best || box.w > best.w) best = {arrangement, ...box};
+    }
+    arrange(best.arrangement);
+    canvas.style.width = `${best.w / ratio}px`;
+    canvas.style.height = `${best.h / ratio}px`;
   }
-  new ResizeObserver(fit).observe(stage);
-  window.addEventListener('resize', fit);
-  fit();
+
+  // The box is a whole number of device pixels, to layout's rounding.
+  function resizeBackingStore({width: cssWidth, height: cssHeight}) {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(cssWidth * ratio), height = Math.round(cssHeight * ratio);
+    if (width === canvas.width && height === canvas.height) return;
+    canvas.width = width;
+    canvas.height = height;
+    tellSize();
+  }
+
+  // The program presents its last picture again at once at the new size.
+  function tellSize() {
+    if (!running || canvas.width === 0 || canvas.height === 0) return;
+    Module.ccall('kuku_canvas_size', null, ['number', 'number'], [canvas.width, canvas.height]);
+  }
+
+  // With touch the keypad is always there; without, it folds away behind
+  // its button.
+  const touch = window.matchMedia('(any-pointer: coarse)');
+  function showPad(open) {
+    layout.classList.toggle('folded', !open);
+    padToggle.setAttribute('aria-expanded', String(open));
+    fit();
+  }
+  function followTouch() {
+    padToggle.hidden = touch.matches;
+    showPad(touch.matches);
+  }
+  touch.addEventListener('change', followTouch);
+  padToggle.addEventListener('click', () => showPad(layout.classList.contains('folded')));
+  followTouch();
+
+  // The page's box changes with the viewport, the pad's with what it shows
+  // (start again, the mute switch's words): either fits the screen again.
+  new ResizeObserver(fit).observe(layout);
+  new MutationObserver(fit).observe(document.getElementById('pad'),
+                                    {attributes: true, attributeFilter: ['hidden'], subtree: true, childList: true});
+  new ResizeObserver(([entry]) => resizeBackingStore(entry.contentRect)).observe(canvas);
+  // Moved to a screen with other device pixels, the same CSS box needs
+  // another backing store.
+  function followRatio() {
+    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+      .addEventListener('change', () => {
+        fit();
+        resizeBackingStore(canvas.getBoundingClientRect());
+        followRatio();
+      }, {once: true});
+  }
+  followRatio();
 
   // --- keys ----------------------------------------------------------------
 
@@ -68,11 +156,20 @@ const kuku_page = (() => {
     return !(e.ctrlKey || e.altKey || e.metaKey) && e.code !== 'Tab' && !/^F([2-9]|1[0-2])$/.test(e.code);
   }
 
+  // Tab moves the focus among the buttons, quietly; Space and Enter press the
+  // button that has it, as the browser does by itself. A button that a click
+  // left focused, with no ring, keeps no keys from the drill.
+  function isButtonKey(e) {
+    if (e.code === 'Tab') return true;
+    const focused = document.activeElement;
+    return focused instanceof HTMLButtonElement && focused.closest('#pad') !== null &&
+           focused.matches(':focus-visible') && ['Space', 'Enter', 'NumpadEnter'].includes(e.code);
+  }
+
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing) return;
+    if (e.isComposing || isButtonKey(e)) return;
     if (isDrillKey(e)) e.preventDefault();
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
-    startAudio();
   });
 
   // The touch keypad: each button sends the key its data-key names, as soon
@@ -82,12 +179,12 @@ const kuku_page = (() => {
       e.preventDefault();
       button.classList.add('down');
       send(button.dataset.key, '', false, false, false);
-      startAudio();
     });
     for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
-      button.addEventListener(end, () => { button.classList.remove('down'); startAudio(); });
+      button.addEventListener(end, () => { button.classList.remove('down'); });
     }
-    // A click with no pointer behind it: a screen reader or a switch.
+    // A click with no pointer behind it: the keyboard, a screen reader or a
+    // switch.
     button.addEventListener('click', (e) => {
       if (e.detail === 0) send(button.dataset.key, '', false, false, false);
     });
@@ -115,24 +212,53 @@ const kuku_page = (() => {
     showMute();
   });
 
-  // Browsers let a page sound only after a key or a tap: the audio starts on
-  // the first one, and until then the bell waits its time in silence.
-  function startAudio() {
-    // Once the page has been touched it may sound; making the audio's
-    // context takes tens of milliseconds the first time, so it waits until
-    // the key has been shown.
-    setTimeout(startAudioNow, 0);
-  }
-  function startAudioNow() {
+  // Browsers let a page sound only after a key or a tap, and Safari only from
+  // within that key's or tap's own handler: the audio is resumed there, after
+  // the page's own handlers, so the key's frame is drawn first (the program
+  // runs in the microtasks between them). Making it takes tens of
+  // milliseconds the first time, so it is made, silent, once the first frame
+  // has been painted, or by the key that comes before.
+  function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {
       try { audio = new Context(); } catch { audio = null; }
     }
-    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+  }
+  let audioPrepared = false;
+  function prepareAudio() {
+    if (audioPrepared) return;
+    audioPrepared = true;
+    requestAnimationFrame(() => setTimeout(makeAudio, 0));
+  }
+  function startAudio() {
+    makeAudio();
+    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+  }
+  for (const gesture of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
+    window.addEventListener(gesture, startAudio);
   }
 
-  page.bell = (toneMs, gapMs) => {
-    if (!muted && audio && audio.state === 'running') {
+  // Resolves true once the audio runs. A bell rung by the very key that makes
+  // the audio comes before it is made; an engine may take a while to start it.
+  const AUDIO_START_MS = 3000;
+  async function audioRunning() {
+    if (!audio) await new Promise((resolve) => setTimeout(resolve, 0));
+    if (!audio) return false;
+    if (audio.state === 'running') return true;
+    return new Promise((resolve) => {
+      const started = () => {
+        if (audio.state !== 'running') return;
+        audio.removeEventListener('statechange', started);
+        resolve(true);
+      };
+      audio.addEventListener('statechange', started);
+      setTimeout(() => { audio.removeEventListener('statechange', started); resolve(audio.state === 'running'); },
+                 AUDIO_START_MS);
+    });
+  }
+
+  page.bell = async (toneMs, gapMs) => {
+    if (!muted && await audioRunning()) {
       const tone = audio.createOscillator();
       const level = audio.createGain();
       tone.type = 'square';
@@ -143,14 +269,24 @@ const kuku_page = (() => {
       tone.start(at);
       tone.stop(at + toneMs / 1000);
     }
-    return new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
+    await new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
   };
+
+  // --- the screen reader ---------------------------------------------------
+
+  // The program tells what is new on the screen in Shift-JIS, as the machine
+  // holds it.
+  const said = document.getElementById('said');
+  const sjis = new TextDecoder('shift_jis');
+  page.say = (bytes) => { said.textContent = sjis.decode(bytes); };
 
   // --- the program's life ----------------------------------------------------
 
   page.ready = () => {
     running = true;
+    tellSize();
     for (const k of early.splice(0)) send(...k);
+    keepFiles();
   };
 
   page.waitStartAgain = () => new Promise((resolve) => {
@@ -165,7 +301,10 @@ const kuku_page = (() => {
     s();
   });
 
-  if ('serviceWorker' in navigator) {
+  // The service worker comes once the program runs, so that its first
+  // filling finds every file in the browser's cache, fetched once.
+  function keepFiles() {
+    if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').catch(() => { /* the page works without it, online */ });
   }
   return page;

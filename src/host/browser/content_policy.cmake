@@ -1,0 +1,53 @@
+# Copies the page with its Content-Security-Policy naming the SHA-256 of its
+# own <style> and of its one <script> written in the page, so that no other
+# style or script written in a page may apply, whatever the two hold.
+#   cmake -DFROM=index.html -DTO=site/index.html -P content_policy.cmake
+cmake_policy(VERSION 3.25)
+file(READ ${FROM} page)
+
+# A hexadecimal digest in base64, 3 bytes (6 hex digits) at a time.
+function(base64_of_hex hex out)
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  string(LENGTH "${hex}" digits)
+  set(base64 "")
+  set(at 0)
+  while(at LESS digits)
+    string(SUBSTRING "${hex}" ${at} 6 chunk)
+    string(LENGTH "${chunk}" chunk_digits)
+    math(EXPR value "0x${chunk} << (4 * (6 - ${chunk_digits}))")
+    math(EXPR shown "(${chunk_digits} * 4 + 5) / 6")
+    foreach(k RANGE 3)
+      if(k LESS shown)
+        math(EXPR sextet "(${value} >> (18 - 6 * ${k})) & 63")
+        string(SUBSTRING "${alphabet}" ${sextet} 1 c)
+        string(APPEND base64 "${c}")
+      else()
+        string(APPEND base64 "=")
+      endif()
+    endforeach()
+    math(EXPR at "${at} + 6")
+  endwhile()
+  set(${out} ${base64} PARENT_SCOPE)
+endfunction()
+
+# The SHA-256, in base64, of what stands between <tag> and </tag>.
+function(inline_sha256 tag out)
+  string(FIND "${page}" "<${tag}>" start)
+  string(FIND "${page}" "</${tag}>" end)
+  if(start LESS 0 OR end LESS start)
+    message(FATAL_ERROR "${FROM}: no <${tag}> to name in the policy")
+  endif()
+  string(LENGTH "<${tag}>" open)
+  math(EXPR start "${start} + ${open}")
+  math(EXPR length "${end} - ${start}")
+  string(SUBSTRING "${page}" ${start} ${length} text)
+  string(SHA256 hex "${text}")
+  base64_of_hex(${hex} base64)
+  set(${out} ${base64} PARENT_SCOPE)
+endfunction()
+
+inline_sha256(style STYLE_SHA256)
+inline_sha256(script SCRIPT_SHA256)
+string(REPLACE "@STYLE_SHA256@" "${STYLE_SHA256}" page "${page}")
+string(REPLACE "@SCRIPT_SHA256@" "${SCRIPT_SHA256}" page "${page}")
+file(WRITE ${TO} "${page}")

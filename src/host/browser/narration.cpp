@@ -1,0 +1,67 @@
+#include "host/browser/narration.h"
+
+#include <algorithm>
+
+namespace host::browser {
+
+namespace {
+
+// Two blank cells or more end a phrase; a single one is a space within it.
+constexpr int PHRASE_GAP = 2;
+
+// The big glyphs are rows of '#': their ink, not words.
+bool is_blank(const pc98::TextCell& cell) {
+  return (cell.attr & pc98::ATTR_SHOWN) == 0 || cell.code == ' ' || cell.code == '#';
+}
+
+}  // namespace
+
+bool Narrator::starts_field(int column, int row) const {
+  return std::any_of(fields_.begin(), fields_.end(),
+                     [&](const TextField& f) { return f.column == column + 1 && f.row == row + 1; });
+}
+
+std::vector<Narrator::Phrase> Narrator::phrases(const pc98::Screen& screen) const {
+  std::vector<Phrase> found;
+  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+    int blanks = PHRASE_GAP;
+    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+      const pc98::TextCell& cell = screen.cell(column, row);
+      if (cell.part == pc98::CellPart::Trail) continue;
+      if (starts_field(column, row)) blanks = PHRASE_GAP;
+      if (is_blank(cell)) {
+        ++blanks;
+        continue;
+      }
+      if (blanks >= PHRASE_GAP) {
+        found.push_back({row, column, {}});
+      } else if (blanks > 0) {
+        found.back().text += ' ';
+      }
+      blanks = 0;
+      if (cell.code > 0xFF) found.back().text += static_cast<char>(cell.code >> 8);
+      found.back().text += static_cast<char>(cell.code & 0xFF);
+    }
+  }
+  return found;
+}
+
+std::string Narrator::news(const pc98::Screen& screen) {
+  std::string said;
+  const auto say = [&said](const std::string& words) {
+    if (!said.empty()) said += ' ';
+    said += words;
+  };
+  std::string glyphs = glyph_words_(screen);
+  if (!glyphs.empty() && glyphs != glyphs_said_) say(glyphs);
+  glyphs_said_ = std::move(glyphs);
+
+  std::vector<Phrase> now = phrases(screen);
+  for (const Phrase& p : now) {
+    if (std::find(shown_.begin(), shown_.end(), p) == shown_.end()) say(p.text);
+  }
+  shown_ = std::move(now);
+  return said;
+}
+
+}  // namespace host::browser

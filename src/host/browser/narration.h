@@ -1,0 +1,52 @@
+// What the page tells a screen reader: at each picture, the words that came
+// onto the screen since the one before, as a seeing pupil would read them, in
+// Shift-JIS (the page decodes them). Words written in text are read off the
+// text layer here; what the big glyphs say (the question, the score) is told
+// by the program that draws them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc98/screen.h"
+
+namespace host::browser {
+
+// The big glyphs' words on a screen in Shift-JIS, "" when they say nothing.
+using GlyphWords = std::string (*)(const pc98::Screen&);
+
+// Where a field of the program's starts, which is words of its own even right
+// beside other text: column and row counted from 1, as the program places
+// text.
+struct TextField {
+  int column;
+  int row;
+};
+
+class Narrator {
+ public:
+  Narrator(GlyphWords glyph_words, std::vector<TextField> fields)
+      : glyph_words_(glyph_words), fields_(std::move(fields)) {}
+
+  // The words that are new on this screen, "" when nothing new shows.
+  std::string news(const pc98::Screen& screen);
+
+ private:
+  // Text standing apart from the rest of its row.
+  struct Phrase {
+    int row;
+    int column;
+    std::string text;
+    friend bool operator==(const Phrase&, const Phrase&) = default;
+  };
+  std::vector<Phrase> phrases(const pc98::Screen& screen) const;
+  bool starts_field(int column, int row) const;
+
+  GlyphWords glyph_words_;
+  std::vector<TextField> fields_;
+  std::string glyphs_said_;
+  std::vector<Phrase> shown_;
+};
+
+}  // namespace host::browser

@@ -1,0 +1,149 @@
+#include "host/terminal/text_encoding.h"
+
+#include <langinfo.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "view/sjis.h"
+
+namespace host::terminal {
+
+namespace {
+
+// Lower case, without the '-' and '_' that spellings differ in.
+std::string folded(std::string_view name) {
+  std::string out;
+  for (const char c : name) {
+    if (c == '-' || c == '_') continue;
+    out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+// Unicode to the machine's Shift-JIS, worked out once from the table that
+// reads it, in the few programs that need it.
+const std::unordered_map<char32_t, std::uint16_t>& shift_jis_codes() {
+  static const std::unordered_map<char32_t, std::uint16_t> codes = [] {
+    std::unordered_map<char32_t, std::uint16_t> m;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+        const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+        const char32_t c = view::decode_sjis(code);
+        if (c != 0xFFFD) m.emplace(c, code);
+      }
+    }
+    return m;
+  }();
+  return codes;
+}
+
+// A two-byte Shift-JIS code as EUC-JP: both bytes of its JIS X 0208 row and
+// cell with the high bit set; none for the codes beyond JIS X 0208.
+bool append_euc_jp(std::string& out, std::uint16_t code) {
+  int lead = code >> 8, trail = code & 0xFF;
+  if (lead >= 0xF0) return false;
+  int row = (lead - (lead <= 0x9F ? 0x71 : 0xB1)) * 2 + 1;
+  if (trail > 0x7F) --trail;
+  if (trail >= 0x9E) {
+    ++row;
+    trail -= 0x7D;
+  } else {
+    trail -= 0x1F;
+  }
+  out += static_cast<char>(row | 0x80);
+  out += static_cast<char>(trail | 0x80);
+  return true;
+}
+
+}  // namespace
+
+std::string charset_of_locale(std::string_view locale) {
+  if (locale.empty() || locale == "C" || locale == "POSIX") return "UTF-8";
+  const std::size_t dot = locale.find('.');
+  if (dot == std::string_view::npos) return {};
+  const std::string_view charset = locale.substr(dot + 1);
+  return std::string(charset.substr(0, charset.find('@')));
+}
+
+std::optional<Encoding> encoding_of_charset(std::string_view charset) {
+  const std::string name = folded(charset);
+  // ASCII is what the C locale is, and the C locale keeps UTF-8.
+  if (name == "utf8" || name == "ascii" || name == "usascii" || name == "ansix3.41968") return Encoding::Utf8;
+  if (name == "eucjp" || name == "ujis") return Encoding::EucJp;
+  if (name == "sjis" || name == "shiftjis" || name == "cp932" || name == "windows31j" || name == "mskanji") {
+    return Encoding::ShiftJis;
+  }
+  return std::nullopt;
+}
+
+Encoding locale_encoding() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string charset = charset_of_locale(value);
+    // Only a name without its character set costs loading the locale; one
+    // that is not installed is the C locale.
+    if (charset.empty()) {
+      charset = std::setlocale(LC_CTYPE, "") != nullptr ? nl_langinfo(CODESET) : "UTF-8";
+      std::setlocale(LC_CTYPE, "C");
+    }
+    if (const std::optional<Encoding> e = encoding_of_charset(charset)) return *e;
+    throw std::runtime_error(std::string("the locale (") + variable + "=" + value + ") uses " +
+                             charset +
+                             ", which cannot show the drill's Japanese; run it in a UTF-8, EUC-JP or Shift_JIS "
+                             "locale, for example LC_ALL=C.UTF-8");
+  }
+  return Encoding::Utf8;
+}
+
+bool append_encoded(std::string& out, char32_t c, Encoding encoding) {
+  if (encoding == Encoding::Utf8) {
+    view::append_utf8(out, c);
+    return true;
+  }
+  if (c < 0x80 && c != '\\') {
+    out += static_cast<char>(c);
+    return true;
+  }
+  const auto& codes = shift_jis_codes();
+  const auto found = codes.find(c);
+  std::uint16_t code = 0;
+  if (found != codes.end()) {
+    code = found->second;
+  } else if (c == 0xA5) {
+    code = 0x5C;  // the yen sign, where both sets keep it
+  } else if (c >= 0xFF61 && c <= 0xFF9F) {
+    code = static_cast<std::uint16_t>(0xA1 + (c - 0xFF61));  // half-width katakana
+  } else {
+    return false;
+  }
+  if (code < 0x100) {
+    if (encoding == Encoding::EucJp && code >= 0xA1) out += '\x8E';
+    out += static_cast<char>(code);
+    return true;
+  }
+  if (encoding == Encoding::EucJp) return append_euc_jp(out, code);
+  out += static_cast<char>(code >> 8);
+  out += static_cast<char>(code & 0xFF);
+  return true;
+}
+
+char32_t next_utf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at++);
+  if (lead < 0x80) return lead;
+  const std::size_t n = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  if (n == 0 || at + n > text.size()) return 0xFFFD;
+  char32_t c = lead & (0x3F >> n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((byte(at) & 0xC0) != 0x80) return 0xFFFD;
+    c = c << 6 | (byte(at++) & 0x3F);
+  }
+  return c;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,36 @@
+// The character set the terminal is spoken to in, as its locale says: UTF-8,
+// or one of Japan's own two, EUC-JP and Shift_JIS. The locale is read from
+// the environment as the C library would choose it, without loading one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host::terminal {
+
+enum class Encoding : unsigned char { Utf8, EucJp, ShiftJis };
+
+// The character set a locale's name gives ("ja_JP.eucJP" gives "eucJP");
+// "UTF-8" for C and POSIX, which most terminals show as UTF-8 whatever they
+// are called; empty when the name leaves it to the locale's own definition.
+std::string charset_of_locale(std::string_view locale);
+
+// The encoding of a character set's name, however it is spelt; nothing for
+// a set that cannot show the drill's Japanese.
+std::optional<Encoding> encoding_of_charset(std::string_view charset);
+
+// The encoding of the locale in effect (LC_ALL, else LC_CTYPE, else LANG).
+// Throws std::runtime_error with a sentence for the user when it cannot
+// show Japanese.
+Encoding locale_encoding();
+
+// Appends `c` in `encoding`; false, with nothing appended, for a character
+// the encoding does not have.
+bool append_encoded(std::string& out, char32_t c, Encoding encoding);
+
+// The next character of UTF-8 text at `at`, which it moves past it; U+FFFD
+// for a byte that starts none.
+char32_t next_utf8(std::string_view text, std::size_t& at);
+
+}  // namespace host::terminal

@@ -1,0 +1,95 @@
+// The 640 x 400 picture at any size. Each output pixel takes the colours of
+// the machine pixels it covers, weighted by the area it covers of each and
+// mixed in linear light. At a whole scale every output pixel lies in one
+// machine pixel, so the picture is the nearest-neighbour one exactly; at any
+// other scale only the pixels on a machine pixel's edge are mixed, so edges
+// stay sharp and every one-pixel stroke comes out equally wide. A one-pixel
+// checkerboard cannot keep its squares at such a scale (they would come out
+// of two sizes, in bands and lattices), so there its pixels are drawn in the
+// even colour the checkerboard stands for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "view/compositor.h"
+
+namespace view {
+
+// How an output pixel's four bytes are laid out.
+enum class PixelOrder {
+  XRGB,  // one 32-bit word 0xFFRRGGBB (SDL's RGB888 and ARGB8888)
+  RGBA,  // the bytes R, G, B, 0xFF in memory (a canvas's ImageData)
+};
+
+// Where to draw: `width` x `height` pixels of 4 bytes, rows `pitch` bytes
+// apart. The picture fills it wholly; nothing outside it is touched.
+struct Target {
+  void* pixels;
+  int width, height;
+  std::ptrdiff_t pitch;
+  PixelOrder order;
+};
+
+struct Rect {
+  int x, y, width, height;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The largest picture of the machine's shape (16:10) that an area of
+// `width` x `height` holds, centred in it; at least 1 x 1.
+Rect fit_picture(int width, int height);
+
+class Scaler {
+ public:
+  // Draws `frame` into `to`. The weights are worked out again only when the
+  // size changes.
+  void draw(const PixelFrame& frame, const Target& to);
+
+ private:
+  // The weights of one axis: for each run of output pixels, the source
+  // pixels it mixes.
+  struct Span {
+    std::uint32_t length;  // output pixels alike (more than 1 only when unmixed)
+    std::uint16_t first;   // the first source pixel
+    std::uint16_t taps;    // how many source pixels are mixed
+    std::uint32_t weights; // index of the first weight of the taps
+  };
+  struct Axis {
+    int out = 0;
+    std::vector<Span> spans;
+    std::vector<std::uint16_t> weights;  // in 1/4096, summing to 4096 per span
+  };
+
+  static Axis weigh(int out, int in);
+  template <PixelOrder order>
+  void draw_in(const PixelFrame& frame, const Target& to);
+  // One output row from a source row (or source rows mixed): its colours as
+  // 0xRRGGBB and, in linear light, `linear` (needed only where pixels are
+  // mixed across).
+  template <PixelOrder order>
+  void write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
+                 const std::uint16_t* __restrict linear) const;
+  // A source row as colours and in linear light (3 channels), decoded once
+  // for the output rows that take it.
+  struct Decoded {
+    int row = -1;
+    std::uint64_t used = 0;
+    std::vector<std::uint32_t> colours;
+    std::vector<std::uint16_t> linear;
+  };
+  const Decoded& decoded(const PixelFrame& frame, int row);
+  void find_checkerboards(const PixelFrame& frame);
+
+  Axis across_, down_;
+  std::vector<std::uint32_t> mixed_colours_;  // source rows mixed, as 0xRRGGBB
+  std::vector<std::uint16_t> mixed_;          // and in linear light
+  std::vector<std::uint32_t> accumulated_;
+  Decoded decoded_[2];
+  bool flatten_ = false;  // checkerboards drawn as their colour
+  std::vector<std::uint8_t> checker_;  // per pixel: 0, or its checkerboard neighbour (1 left, 2 right)
+  std::uint64_t uses_ = 0;
+};
+
+}  // namespace view

@@ -1,0 +1,213 @@
+// The picture at any size: pixel for pixel the nearest-neighbour picture at
+// whole scales; at other scales the checkerboard field stays one even colour
+// and every one-pixel stroke comes out equally wide.
+#include "view/scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using view::PixelFrame;
+using view::PixelOrder;
+
+constexpr int W = pc98::GRAPHICS_WIDTH, H = pc98::GRAPHICS_HEIGHT;
+constexpr std::uint32_t BLACK = 0x000000, BLUE = 0x0000FF, WHITE = 0xFFFFFF;
+
+PixelFrame frame_of(const std::function<std::uint32_t(int, int)>& colour) {
+  PixelFrame f;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) f.data()[y * W + x] = colour(x, y);
+  }
+  return f;
+}
+
+// Every pixel a colour of the palette, in no pattern.
+PixelFrame noise() {
+  std::uint32_t seed = 12345;
+  return frame_of([&](int, int) {
+    seed = seed * 1664525u + 1013904223u;
+    return view::PALETTE[seed >> 29];
+  });
+}
+
+struct Picture {
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture scaled(const PixelFrame& f, int width, int height, PixelOrder order = PixelOrder::XRGB) {
+  Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  view::Scaler s;
+  s.draw(f, {p.pixels.data(), width, height, std::ptrdiff_t{width} * 4, order});
+  return p;
+}
+
+Picture nearest(const PixelFrame& f, int width, int height) {
+  Picture p{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) p.pixels.push_back(0xFF000000u | f.at(x * W / width, y * H / height));
+  }
+  return p;
+}
+
+// An sRGB channel as light, 0 to 1.
+double light(std::uint32_t byte) {
+  const double c = byte / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double blue(std::uint32_t p) { return light(p & 0xFF); }
+
+class WholeScale : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(WholeScale, IsTheNearestNeighbourPicture) {
+  const auto [width, height] = GetParam();
+  const PixelFrame f = noise();
+  EXPECT_EQ(scaled(f, width, height).pixels, nearest(f, width, height).pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WholeScale,
+                         testing::Values(std::pair{640, 400}, std::pair{1280, 800}, std::pair{1920, 1200},
+                                         std::pair{3200, 2000}, std::pair{1280, 400}, std::pair{640, 1200}));
+
+TEST(Scaler, ANewSizeIsWeighedAnew) {
+  const PixelFrame f = noise();
+  view::Scaler s;
+  std::vector<std::uint32_t> out(1280 * 800);
+  s.draw(f, {out.data(), 960, 600, 960 * 4, PixelOrder::XRGB});
+  s.draw(f, {out.data(), 1280, 800, 1280 * 4, PixelOrder::XRGB});
+  EXPECT_EQ(out, nearest(f, 1280, 800).pixels);
+}
+
+// The page's ImageData takes bytes R, G, B, A; rows end at the pitch and the
+// bytes past a row's end are left alone.
+TEST(Scaler, WritesRgbaBytesWithinThePitch) {
+  const PixelFrame f = frame_of([](int x, int) { return x % 2 ? 0x123456u : 0xABCDEFu; });
+  constexpr int width = 960, height = 600, pitch = (width + 3) * 4;
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(pitch) * height + 4, 0x77);
+  view::Scaler s;
+  s.draw(f, {out.data(), width, height, pitch, PixelOrder::RGBA});
+  const std::uint8_t first[4] = {0xAB, 0xCD, 0xEF, 0xFF};
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = &out[static_cast<std::size_t>(y) * pitch];
+    EXPECT_TRUE(std::equal(first, first + 4, row)) << "row " << y;
+    EXPECT_TRUE(std::all_of(row + width * 4, row + pitch, [](std::uint8_t b) { return b == 0x77; })) << "row " << y;
+  }
+  EXPECT_EQ(out.back(), 0x77);
+}
+
+// Fractional scales: a window at 1.5, full screen on 1366 x 768, 1920 x 1080
+// and 4K, a phone's page, a picture smaller than the machine's.
+class Fractional : public testing::TestWithParam<std::pair<int, int>> {};
+
+// The spread between the brightest and darkest column (and row) of the
+// field, each averaged along its length: stripes are columns or rows that
+// took more of one colour than the other.
+double stripe_spread(const Picture& p) {
+  std::vector<double> columns(static_cast<std::size_t>(p.width)), rows(static_cast<std::size_t>(p.height));
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const double b = blue(p.at(x, y));
+      columns[static_cast<std::size_t>(x)] += b / p.height;
+      rows[static_cast<std::size_t>(y)] += b / p.width;
+    }
+  }
+  const auto [cmin, cmax] = std::minmax_element(columns.begin(), columns.end());
+  const auto [rmin, rmax] = std::minmax_element(rows.begin(), rows.end());
+  return std::max(*cmax - *cmin, *rmax - *rmin);
+}
+
+PixelFrame field() {
+  return frame_of([](int x, int y) { return (x + y) % 2 ? BLUE : BLACK; });
+}
+
+TEST_P(Fractional, TheFieldIsEvenWithoutStripesOrMoire) {
+  const auto [width, height] = GetParam();
+  const Picture p = scaled(field(), width, height);
+  EXPECT_LT(stripe_spread(p), 0.01);
+  // No lattice of crisp and blurred patches either: every pixel alike.
+  const auto [darkest, brightest] = std::minmax_element(p.pixels.begin(), p.pixels.end(),
+                                                        [](std::uint32_t a, std::uint32_t b) { return blue(a) < blue(b); });
+  EXPECT_LT(blue(*brightest) - blue(*darkest), 0.01);
+  // Mixed in light, the field is as bright as the checkerboard is: half blue.
+  double sum = 0;
+  for (const std::uint32_t px : p.pixels) sum += blue(px);
+  EXPECT_NEAR(sum / static_cast<double>(p.pixels.size()), 0.5, 0.01);
+}
+
+// Lines one machine pixel wide, three apart, each at another phase of the
+// scale: each comes out as wide as the scale, with at most one mixed pixel
+// on either side.
+TEST_P(Fractional, EveryStrokeIsEquallyWide) {
+  const auto [width, height] = GetParam();
+  const double scale = static_cast<double>(width) / W;
+  const Picture p = scaled(frame_of([](int x, int) { return x % 3 == 1 ? WHITE : BLACK; }), width, height);
+  for (int line = 1; line < W; line += 3) {
+    const int from = static_cast<int>(std::floor(line * scale)), to = static_cast<int>(std::ceil((line + 1) * scale));
+    double lit = 0;
+    int mixed = 0;
+    for (int x = from; x < to; ++x) {
+      const double b = blue(p.at(x, 0));
+      lit += b;
+      if (b > 0.002 && b < 0.998) ++mixed;
+    }
+    EXPECT_NEAR(lit, scale, 0.01) << "the line at " << line;
+    if (scale >= 1) {
+      EXPECT_LE(mixed, 2) << "the line at " << line;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Fractional,
+                         testing::Values(std::pair{960, 600}, std::pair{1228, 768}, std::pair{1728, 1080},
+                                         std::pair{3456, 2160}, std::pair{1170, 731}, std::pair{448, 280}));
+
+// Yellow strokes over the field, as the drill draws its big digits: the
+// strokes keep their colour in their middle, and the field beside them is
+// even.
+TEST_P(Fractional, StrokesOverTheFieldStaySharp) {
+  const auto [width, height] = GetParam();
+  const double scale = static_cast<double>(width) / W;
+  constexpr std::uint32_t YELLOW = 0xFFFF00;
+  const Picture p = scaled(frame_of([](int x, int y) { return x % 8 == 3 ? YELLOW : (x + y) % 2 ? BLUE : BLACK; }),
+                           width, height);
+  for (int line = 3; line < W; line += 8) {
+    // Where some pixel lies wholly inside the stroke.
+    if (scale >= 2) {
+      EXPECT_EQ(p.at(static_cast<int>((line + 0.5) * scale), height / 2) & 0xFFFFFF, YELLOW) << "the line at " << line;
+    }
+    // Two machine pixels from the stroke, the field's even colour.
+    const int field_x = static_cast<int>((line + 2.5) * scale);
+    EXPECT_NEAR(blue(p.at(field_x, height / 2)), 0.5, 0.01) << "beside the line at " << line;
+    EXPECT_EQ(p.at(field_x, height / 2) >> 8 & 0xFFFF, 0u) << "no yellow beside the line at " << line;
+  }
+}
+
+// The measure sees the stripes nearest-neighbour scaling makes at 1.5.
+TEST(Scaler, NearestNeighbourAtOneAndAHalfHasStripes) {
+  EXPECT_GT(stripe_spread(nearest(field(), 960, 600)), 0.2);
+}
+
+struct FitCase {
+  int width, height;
+  view::Rect picture;
+};
+
+class Fit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(Fit, IsTheLargestPictureOfTheMachinesShapeCentred) {
+  const FitCase& c = GetParam();
+  EXPECT_EQ(view::fit_picture(c.width, c.height), c.picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, Fit,
+                         testing::Values(FitCase{1280, 800, {0, 0, 1280, 800}}, FitCase{1366, 768, {69, 0, 1228, 768}},
+                                         FitCase{1920, 1080, {96, 0, 1728, 1080}},
+                                         FitCase{390, 844, {0, 300, 390, 243}}, FitCase{0, 0, {0, 0, 1, 1}}));
+
+}  // namespace

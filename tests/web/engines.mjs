@@ -1,0 +1,254 @@
+// The page in three engines at a laptop's size: Debian's chromium through
+// playwright-core, Debian's Firefox ESR driven by puppeteer-core over
+// WebDriver BiDi, and WebKitGTK (Debian's MiniBrowser) through its W3C
+// WebDriver, WebKitWebDriver, on a headless X server. The other two are
+// handed to the tests as the few calls of a playwright page they use:
+// evaluate, keyboard.press, locator(...).click/isVisible/waitFor,
+// waitForTimeout, reload. Each page records its frames (drill_screen.mjs).
+import {spawn} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {createServer} from 'node:net';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {chromium as playwright} from 'playwright-core';
+import puppeteer from 'puppeteer-core';
+
+import {serveSite} from '../../scripts/serve_site.mjs';
+import {chromiumPath, QUIET, SITE, VIEWPORTS} from './browser.mjs';
+import {recorder} from './drill_screen.mjs';
+
+const WAIT_MS = 15000;
+export const FIREFOX = process.env.KUKU_FIREFOX || '/usr/bin/firefox-esr';
+export const WEBKIT_DRIVER = process.env.KUKU_WEBKIT_DRIVER || '/usr/bin/WebKitWebDriver';
+export const MINIBROWSER = process.env.KUKU_MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The playwright-like page over three calls of an engine.
+function pageOf({evaluate, press, click, reload}) {
+  const isVisible = (selector) => evaluate((s) => {
+    const e = document.querySelector(s);
+    return Boolean(e) && !e.hidden && e.getClientRects().length > 0;
+  }, selector);
+  return {
+    evaluate,
+    reload,
+    keyboard: {press},
+    waitForTimeout: sleep,
+    locator: (selector) => ({
+      click: () => click(selector),
+      isVisible: () => isVisible(selector),
+      async waitFor() {
+        const deadline = Date.now() + WAIT_MS;
+        while (!(await isVisible(selector))) {
+          if (Date.now() > deadline) throw new Error(`${selector} never shows`);
+          await sleep(20);
+        }
+      },
+    }),
+  };
+}
+
+// --- chromium ------------------------------------------------------------------
+
+async function chromium(url) {
+  const profile = mkdtempSync(join(tmpdir(), 'kuku-chromium-'));
+  const close = async () => {
+    if (context) await context.close();
+    rmSync(profile, {recursive: true, force: true});
+  };
+  let context;
+  try {
+    context = await playwright.launchPersistentContext(profile, {
+      executablePath: chromiumPath(), headless: true, args: QUIET, ...VIEWPORTS.laptop});
+    await context.addInitScript(recorder);
+    const page = context.pages()[0] || await context.newPage();
+    page.on('pageerror', (e) => { throw e; });
+    await page.goto(url);
+    return {page, close};
+  } catch (e) {
+    await close();
+    throw e;
+  }
+}
+
+// --- Firefox ------------------------------------------------------------------
+
+async function firefox(url) {
+  const profile = mkdtempSync(join(tmpdir(), 'kuku-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: FIREFOX,
+    headless: true,
+    userDataDir: profile,
+    // The network here is closed: nothing that would reach for it. A machine
+    // with no sound card gets Firefox's stand-in for one, which plays as a
+    // card does.
+    extraPrefsFirefox: {'network.captive-portal-service.enabled': false, 'app.update.enabled': false,
+                        'browser.safebrowsing.update.enabled': false, 'network.connectivity-service.enabled': false,
+                        'media.cubeb.force_mock_context': true},
+  });
+  try {
+    const page = (await browser.pages())[0] || await browser.newPage();
+    await page.setViewport({width: 1366, height: 768});
+    await page.evaluateOnNewDocument(recorder);
+    await page.goto(url);
+    return {
+      page: pageOf({
+        evaluate: (f, arg) => page.evaluate(f, arg),
+        // Its keyboard over BiDi knows Space only by its character.
+        press: (code) => page.keyboard.press(code === 'Space' ? ' ' : code),
+        click: (selector) => page.click(selector),
+        reload: () => page.reload(),
+      }),
+      close: async () => {
+        await browser.close();
+        rmSync(profile, {recursive: true, force: true});
+      },
+    };
+  } catch (e) {
+    await browser.close();
+    rmSync(profile, {recursive: true, force: true});
+    throw e;
+  }
+}
+
+// --- WebKitGTK ------------------------------------------------------------------
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const {port} = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// A headless X server on a display it picks itself.
+async function startX() {
+  const x = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1366x768x24', '-nolisten', 'tcp'],
+                  {stdio: ['ignore', 'pipe', 'ignore']});
+  const display = await new Promise((resolve, reject) => {
+    let out = '';
+    x.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve(`:${out.trim()}`);
+    });
+    x.once('exit', () => reject(new Error('Xvfb did not start')));
+  });
+  return {x, display};
+}
+
+function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    child.once('exit', resolve);
+    child.kill('SIGTERM');
+  });
+}
+
+// The key value WebDriver types for a KeyboardEvent.code.
+const WEBDRIVER_KEYS = {Enter: '\uE007', Backspace: '\uE003', Tab: '\uE004', Escape: '\uE00C', Space: ' ',
+                        F1: '\uE031', Shift: '\uE008'};
+function webdriverKey(code) {
+  if (WEBDRIVER_KEYS[code]) return WEBDRIVER_KEYS[code];
+  const m = /^(?:Digit|Key)(.)$/.exec(code);
+  if (m) return m[1].toLowerCase();
+  throw new Error(`no WebDriver key for ${code}`);
+}
+
+async function webkit(url) {
+  const {x, display} = await startX();
+  const port = await freePort();
+  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {env: {...process.env, DISPLAY: display}, stdio: 'ignore'});
+  const base = `http://127.0.0.1:${port}`;
+  let session = null;
+  const call = async (method, path, body) => {
+    const r = await fetch(`${base}${path}`, {method, headers: {'Content-Type': 'application/json'},
+                                             body: body === undefined ? undefined : JSON.stringify(body)});
+    const answer = await r.json();
+    if (!r.ok) throw new Error(`WebDriver ${path}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  };
+  const close = async () => {
+    if (session) await call('DELETE', `/session/${session}`).catch(() => {});
+    await stop(driver);
+    await stop(x);
+  };
+  try {
+    const deadline = Date.now() + WAIT_MS;
+    for (;;) {
+      try {
+        if ((await call('GET', '/status')).ready) break;
+      } catch { /* not listening yet */ }
+      if (Date.now() > deadline) throw new Error('WebKitWebDriver did not start');
+      await sleep(50);
+    }
+    ({sessionId: session} = await call('POST', '/session', {capabilities: {alwaysMatch: {
+      'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}}));
+    const at = `/session/${session}`;
+    await call('POST', `${at}/window/rect`, {width: 1366, height: 768});
+    // Scripts run as functions of the page; a promise's value is waited for.
+    const evaluate = async (f, arg) => {
+      const script = `const done = arguments[arguments.length - 1];
+        Promise.resolve().then(() => (${f})(arguments[0]))
+          .then((value) => done({value}), (e) => done({error: String(e && e.stack || e)}));`;
+      const r = await call('POST', `${at}/execute/async`, {script, args: [arg ?? null]});
+      if (r.error) throw new Error(r.error);
+      return r.value;
+    };
+    const actions = (values) => call('POST', `${at}/actions`, {actions: [{type: 'key', id: 'keys', actions: values}]});
+    const press = async (code) => {
+      const keys = code.split('+').map(webdriverKey);
+      await actions([...keys.map((value) => ({type: 'keyDown', value})),
+                     ...keys.reverse().map((value) => ({type: 'keyUp', value}))]);
+    };
+    const click = async (selector) => {
+      const element = await call('POST', `${at}/element`, {using: 'css selector', value: selector});
+      await call('POST', `${at}/element/${Object.values(element)[0]}/click`, {});
+    };
+    // No script runs before the page's own here: the recorder comes once it
+    // has loaded, and takes the picture drawn by then as its first frame.
+    const load = async (go) => {
+      await go();
+      await evaluate(`async () => {
+        while (!document.getElementById('screen') || document.readyState !== 'complete') await new Promise((r) => setTimeout(r, 10));
+        (${recorder})();
+      }`);
+    };
+    await load(() => call('POST', `${at}/url`, {url}));
+    return {
+      page: pageOf({evaluate, press, click, reload: () => load(() => call('POST', `${at}/refresh`, {}))}),
+      close,
+    };
+  } catch (e) {
+    await close();
+    throw e;
+  }
+}
+
+export const ENGINES = {chromium, firefox, webkit};
+
+// The built site on loopback, by the project's own server.
+export async function projectServer() {
+  const requests = [];
+  const {server, url} = await serveSite(SITE, '127.0.0.1', 0, requests);
+  return {url, requests, close: () => new Promise((r) => server.close(r))};
+}
+
+// Runs f({page, url, requests}) in a fresh browser of the engine named, at
+// the address of the server that serve() starts (requests: the paths it was
+// asked for), and cleans up whatever happens.
+export async function withEngine(name, f, serve = projectServer) {
+  const server = await serve();
+  let browser;
+  try {
+    browser = await ENGINES[name](server.url);
+    return await f({page: browser.page, url: server.url, requests: server.requests});
+  } finally {
+    if (browser) await browser.close();
+    await server.close();
+  }
+}
