@@ -80,9 +80,16 @@ class Drill {
       await this.page.tap(`#keys button[data-key="${code}"]`);
     }
   }
+  // A keypad button; without touch the keypad is folded away, and its own
+  // button opens it first.
   async tap(code) {
     const button = this.page.locator(`#keys button[data-key="${code}"]`);
-    if (this.input === 'keys') await button.click(); else await button.tap();
+    if (this.input === 'taps') {
+      await button.tap();
+      return;
+    }
+    if (!(await button.isVisible())) await this.page.locator('#pad-toggle').click();
+    await button.click();
   }
   async answer(value, typed) {
     for (const d of String(value)) await typed(d);
@@ -526,7 +533,15 @@ test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter
       const e = document.activeElement;
       return {name: e.dataset?.key || e.id, ring: getComputedStyle(e).outlineStyle};
     });
+    // Without touch the keypad is folded away behind its button, after the
+    // mute switch; Enter on it opens the keypad and reaches no drill.
     await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focused(), {name: 'pad-toggle', ring: 'solid'});
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#pad-toggle').getAttribute('aria-expanded'), 'true');
+    // Onwards, round to the keypad's first key, then the next.
+    for (let i = 0; i < 3 && (await focused()).name !== 'Numpad7'; ++i) await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     assert.deepEqual(await focused(), {name: 'Numpad8', ring: 'solid'});
     await page.keyboard.press('Shift+Tab');

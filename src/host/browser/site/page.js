@@ -190,6 +190,14 @@ const kuku_page = (() => {
     });
   }
 
+  // A click on the other buttons leaves the focus where it was, as one on the
+  // keypad does: a button that the pointer focused would take Enter and Space
+  // from the drill once a key is typed (chromium and WebKit then show its
+  // ring).
+  for (const button of document.querySelectorAll('#controls button')) {
+    button.addEventListener('pointerdown', (e) => e.preventDefault());
+  }
+
   page.waitKey = (timeoutMs) => new Promise((resolve) => {
     wake = resolve;
     if (timeoutMs >= 0) setTimeout(() => { if (wake === resolve) { wake = null; resolve(); } }, timeoutMs);
