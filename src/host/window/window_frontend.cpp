@@ -9,10 +9,6 @@ namespace host::window {
 
 namespace {
 
-// Whether the display really opens is found by opening it, once: run says
-// Unavailable when it does not, and the automatic choice goes on.
-bool display_available() { return display_named(); }
-
 // Without a display, or when none of the desktop's displays opens (nor the
 // one SDL_VIDEODRIVER names), or no window can be opened: host::Unavailable,
 // before anything is shown.
@@ -33,6 +29,8 @@ void run(const Settings& settings, const Program& program) {
 
 }  // namespace
 
-const FrontEnd FRONT_END = front_end(display_available, run);
+// Whether the display really opens is found by opening it, once: run says
+// Unavailable when it does not, and the automatic choice goes on.
+const FrontEnd FRONT_END = front_end(display_named, run);
 
 }  // namespace host::window
