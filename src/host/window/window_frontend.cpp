@@ -21,7 +21,7 @@ void run(const Settings& settings, const Program& program) {
   try {
     // Scale 0: as large as the desktop holds it.
     host.emplace(settings.value(SCALE), settings.value(MUTE) != 0);
-  } catch (const WindowUnavailable& e) {
+  } catch (const Unavailable& e) {
     throw Unavailable(std::string(e.what()) + "; try --terminal");
   }
   program(*host);

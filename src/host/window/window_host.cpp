@@ -43,7 +43,7 @@ extern "C" void note_window_signal(int signo) {
   }
 }
 
-[[noreturn]] void fail(const std::string& what) { throw WindowUnavailable(what + ": " + SDL_GetError()); }
+[[noreturn]] void fail(const std::string& what) { throw Unavailable(what + ": " + SDL_GetError()); }
 
 // The displays the environment names, as the pupil would recognise them.
 std::string display_names() {
@@ -128,7 +128,7 @@ WindowHost::Video::Video() {
     QuietStderr quiet;
     opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
-  if (!opened) throw WindowUnavailable("cannot open the display " + display_names());
+  if (!opened) throw Unavailable("cannot open the display " + display_names());
   x11::end_on_x_errors();
   // Keys are read as key presses; kuku takes no text, so no input method.
   SDL_StopTextInput();

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,12 @@
 
 namespace host::window {
 
-// No window can be opened (no display, or SDL refuses it).
-class WindowUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class WindowHost : public pc98::Host {
  public:
   // Opens the window at `scale` desktop pixels per machine pixel, or for 0
   // as large as the desktop holds it; lowered, with a line on stderr, where
-  // it would not fit.
+  // it would not fit. host::Unavailable where no window can be opened (no
+  // display, or SDL refuses it).
   WindowHost(double scale, bool mute);
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
