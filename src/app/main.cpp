@@ -19,7 +19,7 @@ void drill_program(pc98::Host& host) {
 
 // The front end asked for; else the first of the table that can run here,
 // and the next when it turns out it cannot; else the last, to say why not.
-void run_drill(const app::Options& options) {
+void run_on_a_front_end(const app::Options& options) {
   const host::Program program = drill_program;
   if (options.front_end != nullptr) return options.front_end->run(options.settings, program);
   const auto table = app::front_ends();
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   // Every front end has put its screen back as it found it by the time its
   // exception arrives here.
   try {
-    run_drill(options);
+    run_on_a_front_end(options);
     return 0;
   } catch (const pc98::ProgramBreak& b) {
     return b.status();
