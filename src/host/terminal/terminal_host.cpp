@@ -46,13 +46,13 @@ TerminalHost::TerminalHost(Session& session)
 void TerminalHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen, false);
   read_keys(keyboard);  // what was typed while the drill was busy, as far as the buffer holds
-  while (keyboard.empty()) pump(std::nullopt, keyboard);
+  while (keyboard.empty()) take_input_until(std::nullopt, keyboard);
 }
 
 void TerminalHost::bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen, true);
   const auto until = Clock::now() + BELL_TIME;
-  while (Clock::now() < until) pump(until, keyboard);
+  while (Clock::now() < until) take_input_until(until, keyboard);
 }
 
 void TerminalHost::take_typed_keys(pc98::KeyBuffer& keyboard) { read_keys(keyboard); }
@@ -146,7 +146,7 @@ void TerminalHost::suspend() {
   repaint();
 }
 
-void TerminalHost::pump(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard) {
+void TerminalHost::take_input_until(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard) {
   auto until = deadline;
   if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
   int timeout_ms = -1;

@@ -40,7 +40,7 @@ class TerminalHost : public pc98::Host {
   void suspend();
   // Waits for key bytes and signals until a key is in `keyboard` or the
   // deadline passes; a break or the terminal's end leaves by pc98::ProgramBreak.
-  void pump(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard);
+  void take_input_until(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard);
   void read_keys(pc98::KeyBuffer& keyboard);
   void take(const std::vector<Input>& inputs, pc98::KeyBuffer& keyboard);
 
