@@ -26,10 +26,10 @@ constexpr auto BELL_TIME = std::chrono::milliseconds(pc98::BELL_TONE_MS + pc98::
 constexpr auto ESCAPE_WAIT = 100ms;
 
 // Direct colour is told by terminfo's RGB flag or by more colours than 256.
-Palette terminal_palette(const TerminalCodes& codes) {
-  if (codes.colours == 0) return Palette::None;
-  if (codes.direct_colour || codes.colours > 256) return Palette::Direct;
-  return codes.colours >= 256 ? Palette::Many : Palette::Basic;
+ColourDepth colour_depth_of(const TerminalCodes& codes) {
+  if (codes.colours == 0) return ColourDepth::None;
+  if (codes.direct_colour || codes.colours > 256) return ColourDepth::Direct;
+  return codes.colours >= 256 ? ColourDepth::Colours256 : ColourDepth::Basic;
 }
 
 // The drill is centred on a terminal larger than it.
@@ -38,7 +38,7 @@ int drill_top(int rows) { return (rows - pc98::TEXT_ROWS) / 2; }
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), output_(session.codes()), palette_(terminal_palette(session.codes())) {
+    : session_(session), output_(session.codes()), colour_depth_(colour_depth_of(session.codes())) {
   read_size();
   output_.add(session.codes().enter);  // with the first frame
 }
@@ -81,7 +81,7 @@ void TerminalHost::draw_frame() {
     show_size_message();
     return;
   }
-  compose_cells(*showing_, palette_, frame_, session_.codes().encoding == Encoding::Utf8);
+  compose_cells(*showing_, colour_depth_, frame_, session_.codes().encoding == Encoding::Utf8);
   if (!drawn_valid_) output_.clear_screen();
   const int top = drill_top(rows_), left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {

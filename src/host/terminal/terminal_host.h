@@ -46,7 +46,7 @@ class TerminalHost : public pc98::Host {
 
   Session& session_;
   FrameOutput output_;
-  Palette palette_;
+  ColourDepth colour_depth_;
   int rows_ = 0, columns_ = 0;
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
   CellFrame frame_{};
