@@ -4,7 +4,7 @@
 
 #include "console/keys.h"
 #include "drill/program.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

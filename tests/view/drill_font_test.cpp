@@ -12,7 +12,7 @@
 #include "drill/messages.h"
 #include "drill/program.h"
 #include "glyph/font.h"
-#include "support.h"
+#include "support/machine_rig.h"
 #include "view/text_font.h"
 
 namespace {
