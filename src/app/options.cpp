@@ -77,6 +77,29 @@ bool has_option(const host::FrontEnd& f, std::string_view name) {
   return std::any_of(f.options.begin(), f.options.end(), [&](const host::Option& o) { return o.name == name; });
 }
 
+// The option's number written as `value`, if it is one in its range.
+std::optional<double> number_for(const host::Option& option, std::string_view value) {
+  double n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
+  if (ec != std::errc{} || end != value.data() + value.size() || !(n >= option.least && n <= option.most)) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+// The error for an option given that belongs to another front end than the
+// one asked for, "" for none; without a front end asked for, the settings
+// wait for whichever runs.
+std::string options_of_another(const host::FrontEnd* front_end, const std::vector<Owned>& given) {
+  for (const Owned& g : given) {
+    if (front_end == nullptr || has_option(*front_end, g.option->name)) continue;
+    const std::size_t n = g.front_end->options.size();
+    return listed(g.front_end->options) + (n == 1 ? " is" : " are") + " for the " + std::string(g.front_end->name) +
+           "; the " + std::string(front_end->name) + " has " + (n == 2 ? "neither" : "none");
+  }
+  return "";
+}
+
 }  // namespace
 
 // A word from the command line as the error shows it: its control bytes,
@@ -158,28 +181,21 @@ Options parse_options(int argc, const char* const* argv) {
         o.error = std::string(arg) + " needs a number";
         return o;
       }
-      double n = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
-      if (ec != std::errc{} || end != value.data() + value.size() || !(n >= option.least && n <= option.most)) {
+      const std::optional<double> n = number_for(option, value);
+      if (!n) {
         o.error = "--" + std::string(option.name) + " takes a number from " + number_text(option.least) + " to " +
                   number_text(option.most) + ", such as " + std::string(option.example) + ", not \"" +
                   shown_argument(value) + "\"";
         return o;
       }
-      o.settings.set(option.name, n);
+      o.settings.set(option.name, *n);
       given.push_back(*owned);
     } else {
       o.error = "unknown option \"" + shown_argument(arg) + "\"";
       return o;
     }
   }
-  for (const Owned& g : given) {
-    if (o.front_end == nullptr || has_option(*o.front_end, g.option->name)) continue;
-    const std::size_t n = g.front_end->options.size();
-    o.error = listed(g.front_end->options) + (n == 1 ? " is" : " are") + " for the " + std::string(g.front_end->name) +
-              "; the " + std::string(o.front_end->name) + " has " + (n == 2 ? "neither" : "none");
-    break;
-  }
+  o.error = options_of_another(o.front_end, given);
   return o;
 }
 
