@@ -8,31 +8,39 @@
 # make install PREFIX=... DESTDIR=..., make deb, make fixtures (records the
 # start-up screen fixture anew), make clean. JOBS=N sets the build's parallel
 # jobs (all cores by default).
+# The build folders and their options are CMakePresets.json's; this file
+# only puts the steps in order.
 PRESET := $(if $(CI),ci,default)
+# The same folder without the tests: make run and make install build no test.
+PROGRAMS := $(if $(CI),ci-programs,programs)
 BUILD := $(if $(CI),build-ci,build)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build programs setup setup-programs install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
+.PHONY: run test build programs setup setup-programs setup-deb install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
 
 setup:
 	@bash scripts/setup.sh
 
 # What building the programs needs, and no more: a first make run installs
-# no browser, no emscripten and no packaging tools.
+# no test tool, no browser, no emscripten and no packaging tools.
 setup-programs:
 	@bash scripts/setup.sh programs
 
+# The packaging tools and debian/control's build-dependencies only.
+setup-deb:
+	@bash scripts/setup.sh deb
+
 build: setup
 	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-# The programs alone, without tests, benchmarks or tools: kuku, and
-# kuku-window, which building kuku builds.
+# The programs alone, configured without tests, benchmarks or tools: kuku,
+# and kuku-window, which building kuku builds.
 programs: setup-programs
-	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target kuku
+	@cmake --preset $(PROGRAMS) >/dev/null
+	@cmake --build --preset $(PROGRAMS) -j $(JOBS)
 
 # The drill in the terminal it is typed in; ARGS=--window opens the window instead.
 ARGS ?= --terminal
@@ -42,19 +50,19 @@ run: programs
 test: test-suite test-sanitize test-fuzz
 
 test-suite: build web
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --preset $(PRESET) -j $(JOBS)
 
 test-sanitize: setup
 	@cmake --preset sanitize >/dev/null
-	@cmake --build build-sanitize -j $(JOBS)
-	@ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
 
 # Each fuzzer for 20 seconds in the tests; make fuzz runs them for longer.
 test-fuzz: FUZZ_SECONDS = 20
 test-fuzz fuzz: setup
 	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target kuku_fuzzers
-	@ctest --test-dir build-fuzz --output-on-failure -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS)
+	@ctest --preset fuzz -j $(JOBS)
 
 fixtures: build
 	@./$(BUILD)/tests/kuku_record_fixtures tests/fixtures
@@ -72,11 +80,11 @@ bench: build web
 # the icons the native build makes for it. emscripten's JavaScript optimiser finds its
 # modules through NODE_PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB := $(if $(CI),ci-web,web)
 web: build
-	@cmake --build $(BUILD) -j $(JOBS) --target kuku_web_inputs
-	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DKUKU_WEB_INPUTS=$(CURDIR)/$(BUILD)/src/tools/web >/dev/null
-	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+	@cmake --build --preset $(PRESET)-web-inputs -j $(JOBS)
+	@$(WEB_ENV) emcmake cmake --preset $(WEB) >/dev/null
+	@$(WEB_ENV) cmake --build --preset $(WEB) -j $(JOBS)
 
 # Loopback only: the page is for this machine's browser until it is put on a
 # web host.
@@ -86,12 +94,12 @@ serve: web
 # Stripped here; CMake leaves the binaries as built, for packagers that
 # strip by their own rules.
 install: setup-programs
-	@cmake --preset $(PRESET) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target kuku_installed
+	@cmake --preset $(PROGRAMS) >/dev/null
+	@cmake --build --preset $(PROGRAMS)-installed -j $(JOBS)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package kuku_<version>_<arch>.deb, in build-deb/.
-deb: setup
+deb: setup-deb
 	@bash scripts/deb.sh $(JOBS)
 
 clean:

@@ -8,6 +8,7 @@
 #include "console/keys.h"
 #include "drill/drill.h"
 #include "drill/program.h"
+#include "host/key_places.h"
 #include "host/scripted/scripted_host.h"
 #include "pc98/machine.h"
 
@@ -29,7 +30,7 @@ class CountingHost : public host::ScriptedHost {
 KeyCode key_from(std::uint8_t b, std::uint8_t next) {
   static constexpr KeyCode known[] = {
       console::KEY_ENTER, console::KEY_BACKSPACE, console::KEY_F1, console::KEY_Y, console::KEY_SMALL_Y,
-      console::KEY_N,     console::KEY_SMALL_N,   0x3420 /* space */, 0x7000 /* shift alone */};
+      console::KEY_N,     console::KEY_SMALL_N,   *host::key_at("Space"), pc98::make_key(pc98::scan::SHIFT, 0)};
   if (b < 10) return console::KEY_MAIN_DIGITS[b];
   if (b < 20) return console::KEY_PAD_DIGITS[b - 10u];
   if (b < 20 + sizeof known / sizeof known[0]) return known[b - 20u];

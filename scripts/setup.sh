@@ -3,21 +3,26 @@
 # kuku need, and only those that are missing. Says what it installs.
 #   setup.sh            everything: the build, the tests, the page, the package
 #   setup.sh programs   only what building kuku and kuku-window needs (make run,
-#                       make install): no browser, no emscripten, no packaging tools
+#                       make install): no test tool, no browser, no emscripten,
+#                       no packaging tools
+#   setup.sh deb        only the packaging tools and debian/control's
+#                       build-dependencies (make deb)
 set -euo pipefail
-for_programs=no
-[ "${1:-}" = programs ] && for_programs=yes
+mode=${1:-all}
+case "$mode" in all|programs|deb) ;; *) echo "usage: setup.sh [programs|deb]" >&2; exit 2 ;; esac
 
 # One package a line in scripts/packages.d/*.txt, each list beside what needs
-# it; "test" after a package marks one that only the tests, the page or the
-# Debian package need.
+# it. A package alone is one building the programs needs; "test" after it
+# marks one that only the tests, the benchmarks or the page need, "deb" one
+# that only building the Debian package needs.
 packages=()
 here=$(cd "$(dirname "$0")" && pwd)
 for list in "$here"/packages.d/*.txt; do
   while read -r p use _; do
     case "$p" in ''|'#'*) continue ;; esac
-    [ $for_programs = yes ] && [ "$use" = test ] && continue
-    packages+=("$p")
+    case "$mode/$use" in
+      all/* | programs/ | deb/deb) packages+=("$p") ;;
+    esac
   done <"$list"
 done
 
@@ -28,7 +33,7 @@ for p in "${packages[@]}"; do
   fi
 done
 # npm comes with some builds of node; Debian's own is a package of its own.
-if [ $for_programs = no ] && ! command -v npm >/dev/null; then
+if [ "$mode" = all ] && ! command -v npm >/dev/null; then
   missing+=(npm)
 fi
 
@@ -36,7 +41,7 @@ fi
 # dpkg-checkbuilddeps and apt-get build-dep (dpkg-dev comes with the list above).
 root=$(dirname "$here")
 build_deps=no
-if [ $for_programs = no ] && [ -f "$root/debian/control" ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
+if [ "$mode" != programs ] && [ -f "$root/debian/control" ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
   build_deps=yes
 fi
 
@@ -63,7 +68,7 @@ fi
 # The web page's tests: the npm packages pinned by their lockfile, in the
 # project's own folder, installed again only when the lockfile changes.
 web_tests="$root/tests/web"
-if [ $for_programs = no ] && ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.kuku-installed-lock.json"; then
+if [ "$mode" = all ] && ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.kuku-installed-lock.json"; then
   echo "kuku setup: installing the web tests' npm packages"
   (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error &&
    cp package-lock.json node_modules/.kuku-installed-lock.json)

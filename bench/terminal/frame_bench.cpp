@@ -31,7 +31,7 @@ void BM_ComposeStartUpCells(benchmark::State& state) {
   drill::start_up(m, timer);
   auto frame = std::make_unique<host::terminal::CellFrame>();
   for (auto _ : state) {
-    host::terminal::compose_cells(m.screen(), host::terminal::Palette::Many, *frame);
+    host::terminal::compose_cells(m.screen(), host::terminal::ColourDepth::Colours256, *frame);
     benchmark::DoNotOptimize(frame->data());
   }
 }

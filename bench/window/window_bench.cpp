@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "drill/program.h"
+#include "host/front_end.h"
 #include "host/scripted/scripted_host.h"
 #include "host/window/window_host.h"
 #include "machine/tick_timer.h"
@@ -46,7 +47,7 @@ void present_frame_at_2x(benchmark::State& state) {
   try {
     host::window::WindowHost host(2, true);
     for (auto _ : state) host.present(screen);
-  } catch (const host::window::WindowUnavailable& e) {
+  } catch (const host::Unavailable& e) {
     state.SkipWithError(e.what());
   }
 }
@@ -57,7 +58,7 @@ void present_frame_at_1_5x(benchmark::State& state) {
   try {
     host::window::WindowHost host(1.5, true);
     for (auto _ : state) host.present(screen);
-  } catch (const host::window::WindowUnavailable& e) {
+  } catch (const host::Unavailable& e) {
     state.SkipWithError(e.what());
   }
 }
@@ -82,7 +83,7 @@ void present_frame_full_screen_4k(benchmark::State& state) {
       return;
     }
     for (auto _ : state) host.present(screen);
-  } catch (const host::window::WindowUnavailable& e) {
+  } catch (const host::Unavailable& e) {
     state.SkipWithError(e.what());
   }
 }

@@ -1,5 +1,6 @@
 // Reads the command line, picks a front end from the table, runs the drill
-// over it, and turns how it ended into the exit status, here and only here.
+// over it, and turns how it ended into the exit status: a front end's break
+// carries the status it chose, every other ending gets its status here.
 #include <cstdio>
 #include <exception>
 
@@ -18,19 +19,19 @@ void drill_program(pc98::Host& host) {
 
 // The front end asked for; else the first of the table that can run here,
 // and the next when it turns out it cannot; else the last, to say why not.
-void run_drill(const app::Options& options) {
+void run_on_a_front_end(const app::Options& options) {
   const host::Program program = drill_program;
-  if (options.front_end != nullptr) return options.front_end->run(options, program);
+  if (options.front_end != nullptr) return options.front_end->run(options.settings, program);
   const auto table = app::front_ends();
-  for (const app::FrontEnd& f : table.first(table.size() - 1)) {
-    if (!f.can_run_here()) continue;
+  for (const host::FrontEnd* f : table.first(table.size() - 1)) {
+    if (!f->can_run_here()) continue;
     try {
-      return f.run(options, program);
+      return f->run(options.settings, program);
     } catch (const host::Unavailable&) {
       // nothing shown yet: the next one
     }
   }
-  table.back().run(options, program);
+  table.back()->run(options.settings, program);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   // Every front end has put its screen back as it found it by the time its
   // exception arrives here.
   try {
-    run_drill(options);
+    run_on_a_front_end(options);
     return 0;
   } catch (const pc98::ProgramBreak& b) {
     return b.status();

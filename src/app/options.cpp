@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/front_ends.h"
 
@@ -25,6 +27,77 @@ std::size_t printable_utf8_length(std::string_view s) {
   if (n == 3 && lead == 0xE0 && byte(1) < 0xA0) return 0;
   if (n == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))) return 0;
   return n;
+}
+
+// 1 and 8 as "1" and "8", 1.5 as "1.5".
+std::string number_text(double n) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+}
+
+std::string option_text(std::string_view name, std::string_view value_name) {
+  std::string text = "--" + std::string(name);
+  if (!value_name.empty()) text += " " + std::string(value_name);
+  return text;
+}
+
+// A line of --help: the option, then what it does, in a column of their own.
+std::string help_line(std::string option, std::string_view what) {
+  option.resize(std::max<std::size_t>(option.size() + 1, 13), ' ');
+  return "  " + option + std::string(what) + "\n";
+}
+
+// "--a", "--a and --b", "--a, --b and --c".
+std::string listed(std::span<const host::Option> options) {
+  std::string text;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (i > 0) text += i + 1 == options.size() ? " and " : ", ";
+    text += "--" + std::string(options[i].name);
+  }
+  return text;
+}
+
+struct Owned {
+  const host::FrontEnd* front_end;
+  const host::Option* option;
+};
+
+// The option of that name and the front end it belongs to (the first that
+// has it), if any has.
+std::optional<Owned> find_option(std::string_view name) {
+  for (const host::FrontEnd* f : front_ends()) {
+    for (const host::Option& o : f->options) {
+      if (o.name == name) return Owned{f, &o};
+    }
+  }
+  return std::nullopt;
+}
+
+bool has_option(const host::FrontEnd& f, std::string_view name) {
+  return std::any_of(f.options.begin(), f.options.end(), [&](const host::Option& o) { return o.name == name; });
+}
+
+// The option's number written as `value`, if it is one in its range.
+std::optional<double> number_for(const host::Option& option, std::string_view value) {
+  double n = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
+  if (ec != std::errc{} || end != value.data() + value.size() || !(n >= option.least && n <= option.most)) {
+    return std::nullopt;
+  }
+  return n;
+}
+
+// The error for an option given that belongs to another front end than the
+// one asked for, "" for none; without a front end asked for, the settings
+// wait for whichever runs.
+std::string options_of_another(const host::FrontEnd* front_end, const std::vector<Owned>& given) {
+  for (const Owned& g : given) {
+    if (front_end == nullptr || has_option(*front_end, g.option->name)) continue;
+    const std::size_t n = g.front_end->options.size();
+    return listed(g.front_end->options) + (n == 1 ? " is" : " are") + " for the " + std::string(g.front_end->name) +
+           "; the " + std::string(front_end->name) + " has " + (n == 2 ? "neither" : "none");
+  }
+  return "";
 }
 
 }  // namespace
@@ -51,69 +124,78 @@ std::string shown_argument(std::string_view arg) {
   return out;
 }
 
-std::string usage_line() { return "usage: kuku [--terminal | --window [--scale N] [--mute]] [--help] [--version]\n"; }
+// The front ends by name, each with its options.
+std::string usage_line() {
+  std::vector<const host::FrontEnd*> by_name(front_ends().begin(), front_ends().end());
+  std::sort(by_name.begin(), by_name.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
+  std::string choices;
+  for (const host::FrontEnd* f : by_name) {
+    if (!choices.empty()) choices += " | ";
+    choices += "--" + std::string(f->name);
+    for (const host::Option& o : f->options) choices += " [" + option_text(o.name, o.value_name) + "]";
+  }
+  return "usage: kuku [" + choices + "] [--help] [--version]\n";
+}
 
 std::string usage_text() {
   std::string text = usage_line() + "A multiplication-table drill for young pupils, as on the PC-9801.\n";
-  for (const FrontEnd& f : front_ends()) {
-    std::string option = "--" + std::string(f.name);
-    option.resize(std::max<std::size_t>(option.size() + 1, 13), ' ');
-    text += "  " + option + std::string(f.what) + "\n";
+  for (const host::FrontEnd* f : front_ends()) text += help_line("--" + std::string(f->name), f->what);
+  for (const host::FrontEnd* f : front_ends()) {
+    for (const host::Option& o : f->options) text += help_line(option_text(o.name, o.value_name), o.what);
   }
-  return text +
-         "  --scale N    the window's size in screen sizes, 1-8, such as 1.5 (default: as large as fits)\n"
-         "  --mute       no sound in the window\n"
-         "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
+  return text + "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
 }
 
 Options parse_options(int argc, const char* const* argv) {
   Options o;
-  o.argv = argv;
-  bool window_setting = false;
+  o.settings.argv = argv;
+  std::vector<Owned> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    const std::string_view name = arg.rfind("--", 0) == 0 ? arg.substr(2, arg.find('=') - 2) : std::string_view();
+    const bool has_value = arg.find('=') != std::string_view::npos;
+    const auto owned = name.empty() ? std::nullopt : find_option(name);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
-    } else if (arg.rfind("--", 0) == 0 && find_front_end(arg.substr(2)) != nullptr) {
-      const FrontEnd* f = find_front_end(arg.substr(2));
+    } else if (!has_value && !name.empty() && find_front_end(name) != nullptr) {
+      const host::FrontEnd* f = find_front_end(name);
       // Whichever came last would silently win otherwise.
       if (o.front_end != nullptr && o.front_end != f) {
         o.error = "--" + std::string(o.front_end->name) + " and " + std::string(arg) + " exclude each other";
         return o;
       }
       o.front_end = f;
-    } else if (arg == "--mute") {
-      window_setting = true;
-      o.settings.mute = true;
-    } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+    } else if (owned && owned->option->value_name.empty() && !has_value) {
+      o.settings.set(owned->option->name, 1);
+      given.push_back(*owned);
+    } else if (owned && !owned->option->value_name.empty()) {
+      const host::Option& option = *owned->option;
       std::string_view value;
-      if (arg == "--scale") {
-        if (i + 1 >= argc) {
-          o.error = "--scale needs a number";
-          return o;
-        }
+      if (has_value) {
+        value = arg.substr(arg.find('=') + 1);
+      } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        value = arg.substr(std::strlen("--scale="));
-      }
-      double n = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, std::chars_format::fixed);
-      if (ec != std::errc{} || end != value.data() + value.size() || !(n >= 1 && n <= 8)) {
-        o.error = "--scale takes a number from 1 to 8, such as 1.5, not \"" + shown_argument(value) + "\"";
+        o.error = std::string(arg) + " needs a number";
         return o;
       }
-      window_setting = true;
-      o.settings.scale = n;
+      const std::optional<double> n = number_for(option, value);
+      if (!n) {
+        o.error = "--" + std::string(option.name) + " takes a number from " + number_text(option.least) + " to " +
+                  number_text(option.most) + ", such as " + std::string(option.example) + ", not \"" +
+                  shown_argument(value) + "\"";
+        return o;
+      }
+      o.settings.set(option.name, *n);
+      given.push_back(*owned);
     } else {
       o.error = "unknown option \"" + shown_argument(arg) + "\"";
       return o;
     }
   }
-  if (window_setting && o.front_end != nullptr && o.front_end->name == "terminal") {
-    o.error = "--scale and --mute are for the window; the terminal has neither";
-  }
+  o.error = options_of_another(o.front_end, given);
   return o;
 }
 

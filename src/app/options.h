@@ -1,5 +1,5 @@
-// The command line: which front end, and the settings it takes. The drill
-// itself takes no settings.
+// The command line: which front end, and the settings it takes, both from
+// the table of front ends. The drill itself takes no settings.
 #pragma once
 
 #include <string>
@@ -9,15 +9,12 @@
 
 namespace app {
 
-struct FrontEnd;
-
 struct Options {
-  const FrontEnd* front_end = nullptr;  // none asked for: the automatic choice
+  const host::FrontEnd* front_end = nullptr;  // none asked for: the automatic choice
   host::Settings settings;
   bool help = false;
   bool version = false;
   std::string error;  // set when the command line cannot be used
-  const char* const* argv = nullptr;  // as given, for a front end that hands over
 };
 
 Options parse_options(int argc, const char* const* argv);

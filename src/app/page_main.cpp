@@ -14,6 +14,10 @@
 
 namespace {
 
+// The keyboard buffer of the drill's machine; none between drills, when keys
+// are dropped.
+pc98::KeyBuffer* drill_keyboard = nullptr;
+// The page's one host, for the canvas's size, which may change between drills.
 host::browser::BrowserHost* page_host = nullptr;
 
 EM_JS(void, page_ready, (), { kuku_page.ready(); });
@@ -25,9 +29,10 @@ EM_ASYNC_JS(void, page_wait_start_again, (), { await kuku_page.waitStartAgain();
 // in a wait (that is when keys come).
 extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key, int shift, int caps_lock,
                                               int command) {
-  if (page_host == nullptr) return;
+  if (drill_keyboard == nullptr) return;
   const auto k = host::browser::key_code(code, key, {shift != 0, caps_lock != 0, command != 0});
-  if (k) page_host->type_key(*k);
+  // Lost when the buffer is full, as on the machine.
+  if (k) drill_keyboard->push(*k);
 }
 
 // Called by the page when the canvas's backing store changes size.
@@ -38,15 +43,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
 int main() {
   static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields());
   page_host = &host;
-  page_ready();
-  for (;;) {
+  for (bool first = true;; first = false) {
     {
       // A fresh machine for each drill, off the stack: its screen is large.
       const auto machine = std::make_unique<pc98::Machine>(host);
+      drill_keyboard = &machine->keyboard();
+      // The keys typed while the page loaded come in now, into the first
+      // drill's buffer.
+      if (first) page_ready();
       drill::run_program(*machine);
+      drill_keyboard = nullptr;
       host.program_ended(machine->screen());
     }
     page_wait_start_again();
-    host.discard_typed_keys();
   }
 }

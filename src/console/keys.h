@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pc98/keyboard.h"
 #include "pc98/keycode.h"
 #include "pc98/machine.h"
 
@@ -12,8 +13,8 @@ namespace console {
 
 using pc98::KeyCode;
 
-inline constexpr KeyCode KEY_BACKSPACE = 0x0E08;
-inline constexpr KeyCode KEY_ENTER = 0x1C0D;
+using pc98::KEY_BACKSPACE;
+using pc98::KEY_ENTER;
 inline constexpr KeyCode KEY_F1 = 0x6200;
 inline constexpr KeyCode KEY_Y = 0x1559;
 inline constexpr KeyCode KEY_SMALL_Y = 0x1579;
@@ -35,7 +36,6 @@ constexpr bool is_digit_key(KeyCode k) {
   return false;
 }
 
-// Waits for one key.
 KeyCode read_key(pc98::Machine& m);
 
 inline constexpr std::int16_t ANSWER_YES = 0;

@@ -122,7 +122,8 @@ std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t column, std::int1
       colour > 7 || kind < 0 || kind > 3) {
     return -1;
   }
-  const auto attr = static_cast<std::uint8_t>(pc98::colour_attribute(colour) + 2 * kind);  // 02h blink, 04h reverse, 06h both
+  const auto attr = static_cast<std::uint8_t>(pc98::colour_attribute(colour) | ((kind & 1) ? pc98::ATTR_BLINK : 0) |
+                                              ((kind & 2) ? pc98::ATTR_REVERSE : 0));
   for (int c = column; c < column + length; ++c) machine::write_text_attribute(m, c, row, attr);
   return 0;
 }

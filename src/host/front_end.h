@@ -1,11 +1,16 @@
-// What every front end shares with the program that starts it: the program
-// to run over the front end's host, the settings the command line gives it,
-// how it says it cannot run here, and the exit statuses.
+// What every front end shares with the program that starts it: its entry in
+// the program's table of front ends (its name, its options, whether it can
+// run here, how to run a program over it), the settings the command line
+// gives it, how it says it cannot run here, and the exit statuses.
 #pragma once
 
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "pc98/host.h"
 
@@ -23,10 +28,50 @@ inline constexpr int EXIT_USAGE = 2;
 constexpr int exit_status_for_signal(int signo) { return 128 + signo; }
 inline constexpr int EXIT_BREAK = exit_status_for_signal(2);
 
-// The settings a front end may take from the command line.
-struct Settings {
-  double scale = 0;  // desktop pixels per machine pixel; 0: as large as the desktop holds
-  bool mute = false;
+// An option of a front end's own on the command line: --NAME alone, or, with
+// a value name, --NAME N or --NAME=N with N a number from `least` to `most`
+// written with digits and a point, such as `example`.
+struct Option {
+  std::string_view name;
+  std::string_view value_name;  // empty for an option that takes no value
+  std::string_view what;        // for --help
+  double least = 0, most = 0;
+  std::string_view example = {};
+};
+
+// The options the command line gave, by name: a number's value, 1 for an
+// option that takes none.
+class Settings {
+ public:
+  double value(std::string_view option, double otherwise = 0) const {
+    for (const auto& [name, value] : values_) {
+      if (name == option) return value;
+    }
+    return otherwise;
+  }
+  void set(std::string_view option, double value) { values_.emplace_back(option, value); }
+  bool empty() const { return values_.empty(); }
+  // The command line as given, for a front end that hands over to a program
+  // of its own.
+  const char* const* argv = nullptr;
+
+ private:
+  std::vector<std::pair<std::string_view, double>> values_;
+};
+
+// A front end as the program's table holds it. Its folder's CMakeLists.txt
+// registers it (kuku_front_end); the program tries the front ends in the
+// order they are registered with.
+struct FrontEnd {
+  std::string_view name;  // --NAME chooses it
+  std::string_view what;  // for --help
+  std::span<const Option> options;
+  // Asked by the automatic choice before it tries the front end.
+  bool (*can_run_here)();
+  // Runs the program to its end. A break comes back as pc98::ProgramBreak, a
+  // front end that cannot run here as host::Unavailable, any other failure as
+  // an exception with its sentence.
+  void (*run)(const Settings& settings, const Program& program);
 };
 
 // Thrown by a front end that cannot run here (no terminal, no display),
@@ -36,9 +81,12 @@ class Unavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// True when the environment names a desktop display to open a window on.
+// The variables that name a desktop display to open a window on.
+inline constexpr const char* DISPLAY_VARIABLES[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+
+// True when the environment names a desktop display.
 inline bool display_named() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+  for (const char* name : DISPLAY_VARIABLES) {
     const char* v = std::getenv(name);
     if (v != nullptr && *v != '\0') return true;
   }

@@ -17,7 +17,6 @@ inline constexpr std::int16_t COLOUR_YELLOW = 6;
 inline constexpr std::int16_t COLOUR_WHITE = 7;
 inline constexpr std::int16_t COLOUR_WHITE_REVERSE = 15;
 
-// clear_screen kinds.
 inline constexpr std::int16_t CLEAR_TEXT_LAYER = 1;
 inline constexpr std::int16_t CLEAR_GRAPHICS_LAYER = 2;
 inline constexpr std::int16_t CLEAR_BOTH_LAYERS = 3;

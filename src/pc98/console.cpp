@@ -106,7 +106,7 @@ void Console::put_text_byte(std::uint8_t byte) {
 void Console::control(std::uint8_t byte) {
   switch (byte) {
     case BEL:
-      host_.bell(screen_);
+      host_.bell(screen_, keyboard_);
       break;
     case BS:
       wrap_pending_ = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pc98/host.h"
+#include "pc98/keyboard.h"
 #include "pc98/screen.h"
 
 namespace pc98 {
@@ -17,7 +18,7 @@ constexpr bool is_sjis_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && 
 
 class Console {
  public:
-  Console(Screen& screen, Host& host) : screen_(screen), host_(host) {}
+  Console(Screen& screen, Host& host, KeyBuffer& keyboard) : screen_(screen), host_(host), keyboard_(keyboard) {}
 
   void put(std::uint8_t byte);
   void write(std::string_view bytes);
@@ -52,6 +53,7 @@ class Console {
 
   Screen& screen_;
   Host& host_;
+  KeyBuffer& keyboard_;  // where keys typed during the bell go
   std::uint8_t attribute_ = ATTR_WHITE;
   State state_ = State::Text;
   std::uint8_t lead_ = 0;

@@ -1,19 +1,20 @@
-// What a front end gives the virtual machine: its keyboard, its bell and its
-// clocks. The machine calls the host only where the real one would block
-// (waiting for a key or a character, sounding the bell); the host presents the
-// screen it is handed inside those calls, so it needs no thread of its own: a
-// host waits for its next input or for the bell's end however its platform
-// lets it (a poll on the terminal, the window's event queue with a timeout).
-// A host that cannot block at all (a browser page's main thread) suspends the
-// whole program inside wait_key and bell and resumes it on the next key or
-// when the beep has sounded.
+// What a front end gives the virtual machine: its keys, its bell and its
+// clocks. The keys go into the machine's own keyboard buffer, which the host
+// is handed; the machine reads them from there. The machine calls the host
+// only where the real one would block (waiting for a key, sounding the bell);
+// the host presents the screen it is handed inside those calls, so it needs no
+// thread of its own: a host waits for its next input or for the bell's end
+// however its platform lets it (a poll on the terminal, the window's event
+// queue with a timeout). A host that cannot block at all (a browser page's
+// main thread) suspends the whole program inside wait_key and bell and resumes
+// it on the next key or when the beep has sounded.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
-#include "pc98/keycode.h"
+#include "pc98/keyboard.h"
 #include "pc98/screen.h"
 
 namespace pc98 {
@@ -34,21 +35,15 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Presents the screen, then blocks until a key is pressed.
-  virtual KeyCode wait_key(const Screen& screen) = 0;
-  // Presents the screen, then blocks until a key that gives a character is
-  // pressed, and returns the character. Keys that give none (F1, a shift key
-  // alone) are passed over.
-  virtual std::uint8_t wait_char(const Screen& screen) {
-    for (;;) {
-      const KeyCode k = wait_key(screen);
-      if (key_char(k) != 0) return key_char(k);
-    }
-  }
-  // Presents the screen, then sounds the bell once; returns when it has sounded.
-  virtual void bell(const Screen& screen) = 0;
-  // Drops keys typed ahead but not yet read.
-  virtual void discard_typed_keys() {}
+  // Presents the screen, puts the keys typed so far into `keyboard`, and
+  // blocks until it holds one.
+  virtual void wait_key(const Screen& screen, KeyBuffer& keyboard) = 0;
+  // Presents the screen, then sounds the bell once; returns when it has
+  // sounded. Keys typed meanwhile go into `keyboard`.
+  virtual void bell(const Screen& screen, KeyBuffer& keyboard) = 0;
+  // Puts the keys typed so far into `keyboard` without waiting, just before
+  // the machine drops them, so that a break among them still counts.
+  virtual void take_typed_keys(KeyBuffer& keyboard) { static_cast<void>(keyboard); }
   // The program has returned: `screen` is what it leaves, for a display that
   // keeps showing it afterwards.
   virtual void program_ended(const Screen& screen) { static_cast<void>(screen); }

@@ -1,7 +1,7 @@
 // The keyboard BIOS's buffer: sixteen keys typed ahead of the program. Keys
 // typed while it is full are lost, as on the machine, so that a held key or a
-// pasted line cannot queue minutes of bells behind a busy drill. Every host
-// keeps its typed keys in one of these.
+// pasted line cannot queue minutes of bells behind a busy drill. The machine
+// has one; its host pushes the keys typed into it.
 #pragma once
 
 #include <array>
@@ -12,8 +12,11 @@
 
 namespace pc98 {
 
-// Esc as the machine gives it: its scan code and the character 1Bh.
+// Esc, Enter and Backspace as the machine gives them: the scan code and the
+// character (1Bh, 0Dh, 08h).
 inline constexpr KeyCode KEY_ESC = make_key(scan::ESC, 0x1B);
+inline constexpr KeyCode KEY_ENTER = make_key(scan::ENTER, '\r');
+inline constexpr KeyCode KEY_BACKSPACE = make_key(scan::BACKSPACE, '\b');
 // A key the machine's table has no place for (an arrow of a foreign
 // keyboard, a key with Ctrl or Alt held): it gives no character and matches
 // nothing the drill knows, so the drill refuses it with a bell.

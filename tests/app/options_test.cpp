@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,11 +19,11 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
   EXPECT_EQ(parse({"--terminal"}).front_end, app::find_front_end("terminal"));
   const app::Options w = parse({"--window", "--scale", "3", "--mute"});
   EXPECT_EQ(w.front_end, app::find_front_end("window"));
-  EXPECT_EQ(w.settings.scale, 3);
-  EXPECT_TRUE(w.settings.mute);
-  EXPECT_EQ(parse({"--scale=4"}).settings.scale, 4);
-  EXPECT_EQ(parse({"--scale", "1.5"}).settings.scale, 1.5);
-  EXPECT_EQ(parse({"--scale=2.75"}).settings.scale, 2.75);
+  EXPECT_EQ(w.settings.value("scale"), 3);
+  EXPECT_EQ(w.settings.value("mute"), 1);
+  EXPECT_EQ(parse({"--scale=4"}).settings.value("scale"), 4);
+  EXPECT_EQ(parse({"--scale", "1.5"}).settings.value("scale"), 1.5);
+  EXPECT_EQ(parse({"--scale=2.75"}).settings.value("scale"), 2.75);
   EXPECT_TRUE(parse({"--help"}).help);
   EXPECT_TRUE(parse({"--version"}).version);
 }
@@ -35,6 +36,33 @@ TEST(Options, RefuseWhatTheyCannotUse) {
            {"--terminal", "--window"}, {"--terminal", "--scale", "2"}, {"--mute", "--terminal"}}) {
     EXPECT_FALSE(parse(args).error.empty()) << testing::PrintToString(args);
   }
+}
+
+// The usage and --help list every front end of the table with its own
+// options, so a front end's folder is all that adds one.
+TEST(Options, UsageAndHelpComeFromTheTable) {
+  const std::string line = app::usage_line();
+  const std::string help = app::usage_text();
+  for (const host::FrontEnd* f : app::front_ends()) {
+    const std::string name = "--" + std::string(f->name);
+    EXPECT_NE(line.find(name), std::string::npos) << name;
+    EXPECT_NE(help.find("  " + name + " "), std::string::npos) << name;
+    EXPECT_NE(help.find(std::string(f->what)), std::string::npos) << name;
+    for (const host::Option& o : f->options) {
+      const std::string option = "--" + std::string(o.name);
+      EXPECT_NE(line.find("[" + option), std::string::npos) << option;
+      EXPECT_NE(help.find(std::string(o.what)), std::string::npos) << option;
+    }
+  }
+  EXPECT_EQ(line, "usage: kuku [--terminal | --window [--scale N] [--mute]] [--help] [--version]\n");
+}
+
+TEST(Options, AnOptionOfAnotherFrontEndIsRefusedNamingItsOwner) {
+  for (const auto& args : std::vector<std::vector<const char*>>{{"--terminal", "--mute"}, {"--scale=2", "--terminal"}}) {
+    EXPECT_EQ(parse(args).error, "--scale and --mute are for the window; the terminal has neither");
+  }
+  // Without a front end asked for, the settings wait for whichever runs.
+  EXPECT_EQ(parse({"--mute"}).error, "");
 }
 
 // What the error quotes of a word never acts on the terminal, and readable

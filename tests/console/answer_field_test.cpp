@@ -6,7 +6,7 @@
 
 #include "console/keys.h"
 #include "machine/screen_services.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

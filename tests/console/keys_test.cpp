@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 
@@ -43,8 +43,6 @@ TEST(KeyCodes, TheKeyboardTableGivesTheDrillsCodes) {
     EXPECT_EQ(pc98::key_for_ascii(static_cast<char>('0' + d)), console::KEY_MAIN_DIGITS[i]);
     EXPECT_EQ(pc98::make_key(pc98::scan::pad_digit(d), static_cast<std::uint8_t>('0' + d)), console::KEY_PAD_DIGITS[i]);
   }
-  EXPECT_EQ(console::KEY_PAD_DIGITS[5], 0x4735);
-  EXPECT_EQ(console::KEY_MAIN_DIGITS[5], 0x0535);
   EXPECT_TRUE(console::is_digit_key(0x4735));
   EXPECT_TRUE(console::is_digit_key(0x0535));
   EXPECT_FALSE(console::is_digit_key(0x0025));  // shift-5's character on the 5 key

@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "console/keys.h"
 #include "machine/screen_services.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 
@@ -160,13 +161,13 @@ TEST_F(TextTest, DriveStatusReadsTheHighNibble) {
 }
 
 TEST_F(TextTest, ReadCharNoEchoPassesOverKeysWithoutACharacter) {
-  rig.host.add_keys({0x6200, pc98::make_key(pc98::scan::SHIFT, 0), pc98::key_for_ascii('q')});
+  rig.host.add_keys({console::KEY_F1, pc98::make_key(pc98::scan::SHIFT, 0), pc98::key_for_ascii('q')});
   EXPECT_EQ(console::read_char_no_echo(m), 'q');
   EXPECT_EQ(rig.host.keys_read(), 3u);
 }
 
 TEST_F(TextTest, FlushDropsTheKeysTypedAheadAndNotThoseTypedAfter) {
-  rig.host.type_ahead({pc98::key_for_ascii('a'), pc98::key_for_ascii('b')});
+  for (char c : {'a', 'b'}) m.keyboard().push(pc98::key_for_ascii(c));
   rig.host.add_keys({pc98::key_for_ascii('q')});
   console::flush_keyboard(m);
   EXPECT_EQ(console::read_char_no_echo(m), 'q');

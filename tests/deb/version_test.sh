@@ -10,8 +10,8 @@ if [ "$changelog" != "$version" ]; then
   echo "debian/changelog is at $changelog, CMakeLists.txt at $version: add a changelog entry (dch -v $version)" >&2
   status=1
 fi
-if ! grep -q "^\.TH KUKU 1 .*\"kuku $version\"" "$root/doc/kuku.1"; then
-  echo "doc/kuku.1's .TH line does not say kuku $version" >&2
+if ! grep -q "^\.TH KUKU 1 .*\"kuku $version\"" "$root/man/kuku.1"; then
+  echo "man/kuku.1's .TH line does not say kuku $version" >&2
   status=1
 fi
 exit $status

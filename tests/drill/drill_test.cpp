@@ -4,7 +4,7 @@
 
 #include "console/keys.h"
 #include "drill/program.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const KeyCode SPACE = pc98::key_for_ascii(' ');
 const KeyCode ENTER = console::KEY_ENTER;
 KeyCode digit(int d) { return console::KEY_MAIN_DIGITS[static_cast<std::size_t>(d)]; }
 
-// The columns of the question line's five glyphs and the two answer slots.
+// The columns of the question line's four glyphs and the two answer slots.
 constexpr int QUESTION_COLUMNS[] = {1, 16, 31, 43};
 constexpr int ANSWER_COLUMNS[] = {57, 68};
 

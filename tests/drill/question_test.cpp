@@ -4,8 +4,9 @@
 
 #include <set>
 
+#include "console/keys.h"
 #include "drill/program.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(NextQuestion, NeverRepeatsThePairBeforeOverALongRun) {
     h.set_key_delay_ms(7 + (step++ * 37) % 260);
     if (h.keys_left() > 0) return;
     if (asked.size() == 3000) {
-      h.add_keys({0x6200, 0x1559, pc98::key_for_ascii(' ')});
+      h.add_keys({console::KEY_F1, console::KEY_Y, pc98::key_for_ascii(' ')});
       return;
     }
     const auto q = test::question_on(s);

@@ -6,7 +6,7 @@
 
 #include "console/keys.h"
 #include "drill/program.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "drill/program.h"
 #include "drill/start_up_screen.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/screen_services.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

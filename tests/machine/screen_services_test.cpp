@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "host/scripted/scripted_host.h"
+#include "pc98/machine.h"
+
 namespace {
 
 std::vector<pc98::KeyCode> drain(pc98::KeyBuffer& b) {
@@ -37,6 +40,17 @@ TEST(KeyBuffer, TakesKeysAgainAsTheyAreReadAcrossItsEnd) {
   EXPECT_EQ(b.pop(), 35);
   b.clear();
   EXPECT_FALSE(b.pop().has_value());
+}
+
+// The machine reads its own buffer first: twenty keys typed ahead leave the
+// first sixteen, then the host's next key is read.
+TEST(MachineKeyboard, ReadsTheSixteenKeysTypedAheadThenTheHostsNext) {
+  host::ScriptedHost host{0x4242};
+  pc98::Machine m(host);
+  for (pc98::KeyCode k = 1; k <= 20; ++k) m.keyboard().push(k);
+  for (pc98::KeyCode k = 1; k <= 16; ++k) ASSERT_EQ(m.read_key(), k);
+  EXPECT_EQ(m.read_key(), 0x4242);
+  EXPECT_EQ(host.keys_left(), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "drill/program.h"
 #include "machine/tick_timer.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 

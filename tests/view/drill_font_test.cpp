@@ -3,11 +3,16 @@
 // score, the drill shows no character that font lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "console/keys.h"
+#include "drill/messages.h"
 #include "drill/program.h"
-#include "support.h"
+#include "glyph/font.h"
+#include "support/machine_rig.h"
 #include "view/text_font.h"
 
 namespace {
@@ -30,29 +35,47 @@ std::set<unsigned> missing_glyphs(const pc98::Screen& s) {
 TEST(DrillFont, HoldsEveryCharacterTheDrillShows) {
   test::Rig rig;
   std::set<unsigned> missing;
-  std::size_t screens = 0;
-  const auto look = [&](const pc98::Screen& s) {
-    ++screens;
+  std::vector<pc98::Screen> waits;
+  // Every digit echoed, answers right or wrong (a right one then takes its
+  // key to go on), the prompt refused and taken, then the score and the
+  // final key.
+  const std::vector<std::string> answers = {"01", "23", "45", "67", "89", "98", "76", "54", "32", "10"};
+  std::size_t next = 0;
+  int right = 0;
+  rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) {
+    waits.push_back(s);
     for (unsigned code : missing_glyphs(s)) missing.insert(code);
-  };
-  rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) { look(s); });
+    if (rig.host.keys_left() > 0) return;
+    if (next == answers.size()) {
+      rig.host.add_keys({console::KEY_F1, console::KEY_SMALL_N, console::KEY_F1, console::KEY_SMALL_Y,
+                         console::KEY_SMALL_Y});
+      ++next;
+      return;
+    }
+    if (next > answers.size()) return;
+    const auto q = test::question_on(s);
+    ASSERT_TRUE(q) << "no question at the wait for answer " << next;
+    const std::string& answer = answers[next++];
+    test::type(rig.host, answer + "\r");
+    if (std::stoi(answer) == q->left * q->right) {
+      ++right;
+      test::type(rig.host, " ");
+    }
+  });
   rig.host.set_key_delay_ms(700);
-  // Every digit echoed, answers right or wrong, the prompt refused and taken,
-  // then the score and the final key.
-  test::type(rig.host, "01\r23\r45\r67\r89\r98\r76\r54\r32\r10\r");
-  rig.host.add_key(console::KEY_F1);
-  test::type(rig.host, "n");
-  rig.host.add_key(console::KEY_F1);
-  test::type(rig.host, "yy");
-  try {
-    drill::run_program(rig.m);
-  } catch (const host::ScriptExhausted&) {
-    // A right answer took one of the digits as its "any key": the run ends
-    // early, having shown what it showed.
+  const drill::Tally tally = drill::run_program(rig.m);
+  for (const host::BellRecord& b : rig.host.bells()) {
+    for (unsigned code : missing_glyphs(b.screen)) missing.insert(code);
   }
-  for (const host::BellRecord& b : rig.host.bells()) look(b.screen);
-  look(rig.m.screen());
-  EXPECT_GT(screens, 30u);
+  EXPECT_EQ(tally.correct, right);
+  EXPECT_EQ(tally.wrong, static_cast<int>(answers.size()) - right);
+  EXPECT_EQ(rig.host.keys_left(), 0u);
+  const auto prompt_shown = [](const pc98::Screen& s) {
+    return test::text_at(s, 16, 25, 28) == drill::MSG_QUIT_PROMPT.text;
+  };
+  EXPECT_EQ(std::count_if(waits.begin(), waits.end(), prompt_shown), 2);
+  ASSERT_FALSE(waits.empty());
+  EXPECT_TRUE(test::glyph_at(waits.back(), glyph::glyph_points, 47)) << "the last wait is not the score's";
   EXPECT_TRUE(missing.empty()) << "first missing code: " << std::hex << *missing.begin();
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 // The page's side of the host lives in kuku_page (page.js); these are its
 // doors. Each wait resolves with nothing: the keys themselves come in through
-// kuku_key while the program is suspended.
+// kuku_key, into the machine's buffer, while the program is suspended.
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
   kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
@@ -56,22 +56,22 @@ void BrowserHost::show() {
   page_present(rgba_.data(), width_, height_);
 }
 
-pc98::KeyCode BrowserHost::wait_key(const pc98::Screen& screen) {
+void BrowserHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen);
   for (;;) {
-    if (const auto k = keys_.pop()) return *k;
+    if (!keyboard.empty()) return;
     // Blinking text needs a new picture at each change; otherwise sleep
     // until a key comes.
     if (view::has_blinking_text(screen)) {
       page_wait_key(static_cast<int>(view::ms_to_blink_change(monotonic_ns() / 1'000'000) + 1));
-      if (keys_.empty()) present(screen);
+      if (keyboard.empty()) present(screen);
     } else {
       page_wait_key(NO_TIMEOUT);
     }
   }
 }
 
-void BrowserHost::bell(const pc98::Screen& screen) {
+void BrowserHost::bell(const pc98::Screen& screen, pc98::KeyBuffer&) {
   present(screen);
   // Keys pressed meanwhile stay in the buffer for the next read.
   page_bell(pc98::BELL_TONE_MS, pc98::BELL_GAP_MS);

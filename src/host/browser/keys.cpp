@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "host/key_places.h"
 #include "pc98/keyboard.h"
 
 namespace host::browser {
@@ -9,36 +10,6 @@ namespace host::browser {
 namespace {
 
 namespace scan = pc98::scan;
-
-struct Special {
-  std::string_view code;
-  pc98::KeyCode key;
-};
-// Keys that type no printable character, or whose place decides the key.
-constexpr Special SPECIALS[] = {
-    {"Escape", pc98::KEY_ESC},
-    {"Enter", pc98::make_key(scan::ENTER, '\r')},
-    {"NumpadEnter", pc98::make_key(scan::PAD_ENTER, '\r')},
-    {"Backspace", pc98::make_key(scan::BACKSPACE, '\b')},
-    {"Tab", pc98::make_key(scan::TAB, '\t')},
-    {"Space", pc98::make_key(scan::SPACE, ' ')},
-    {"ArrowUp", pc98::make_key(scan::UP, 0)},
-    {"ArrowDown", pc98::make_key(scan::DOWN, 0)},
-    {"ArrowLeft", pc98::make_key(scan::LEFT, 0)},
-    {"ArrowRight", pc98::make_key(scan::RIGHT, 0)},
-    {"Home", pc98::make_key(scan::HOME, 0)},
-    {"Insert", pc98::make_key(scan::INSERT, 0)},
-    {"Delete", pc98::make_key(scan::DELETE, 0x7F)},
-    {"PageUp", pc98::make_key(scan::ROLL_DOWN, 0)},
-    {"PageDown", pc98::make_key(scan::ROLL_UP, 0)},
-    {"NumpadSubtract", pc98::make_key(scan::PAD_MINUS, '-')},
-    {"NumpadAdd", pc98::make_key(scan::PAD_PLUS, '+')},
-    {"NumpadMultiply", pc98::make_key(scan::PAD_ASTERISK, '*')},
-    {"NumpadDivide", pc98::make_key(scan::PAD_SLASH, '/')},
-    {"NumpadDecimal", pc98::make_key(scan::PAD_PERIOD, '.')},
-    {"NumpadEqual", pc98::make_key(scan::PAD_EQUALS, '=')},
-    {"NumpadComma", pc98::make_key(scan::PAD_COMMA, ',')},
-};
 
 // Shift, Ctrl and the like reach the machine's keyboard BIOS only together
 // with another key.
@@ -78,9 +49,7 @@ std::optional<pc98::KeyCode> key_code(std::string_view code, std::string_view ke
     return pc98::make_key(scan::function_key(code[1] - '0'), 0);
   }
   if (code == "F10") return pc98::make_key(scan::function_key(10), 0);
-  for (const Special& s : SPECIALS) {
-    if (code == s.code) return s.key;
-  }
+  if (const auto k = key_at(code)) return *k;
 
   if (key.size() == 1 && is_ascii_letter(key[0])) return pc98::key_for_ascii(key[0]);
   // A letter key whose layout gives no letter (a key from the on-screen

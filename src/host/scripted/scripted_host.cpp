@@ -8,21 +8,19 @@ ScriptExhausted::ScriptExhausted(std::size_t keys_read)
     : std::runtime_error("the key script ran out after " + std::to_string(keys_read) +
                          " keys while the program waited for another") {}
 
-pc98::KeyCode ScriptedHost::wait_key(const pc98::Screen& screen) {
+// The machine reads one key after each wait.
+void ScriptedHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   if (on_wait_) on_wait_(screen, keys_read_);
-  if (const auto typed = typed_.pop()) {
-    ++keys_read_;
-    return *typed;
+  if (keyboard.empty()) {
+    if (keys_.empty()) throw ScriptExhausted(keys_read_);
+    now_ns_ += key_delay_ns_;
+    keyboard.push(keys_.front());
+    keys_.pop_front();
   }
-  if (keys_.empty()) throw ScriptExhausted(keys_read_);
-  now_ns_ += key_delay_ns_;
-  const pc98::KeyCode k = keys_.front();
-  keys_.pop_front();
   ++keys_read_;
-  return k;
 }
 
-void ScriptedHost::bell(const pc98::Screen& screen) {
+void ScriptedHost::bell(const pc98::Screen& screen, pc98::KeyBuffer&) {
   ++bell_count_;
   if (keep_screens_) bells_.push_back(BellRecord{keys_read_, screen});
 }

@@ -1,7 +1,9 @@
 // A host for tests: keys come from a list, time from a fake clock that moves
 // only when told (and by a fixed step before each key), and every bell is
-// recorded with a copy of the screen as it was when it rang. Keys can also be
-// typed ahead into the machine's keyboard buffer, where a flush drops them.
+// recorded with a copy of the screen as it was when it rang. A script's key
+// goes into the machine's keyboard buffer only when the buffer is empty, so
+// keys a test types ahead into the buffer are read first, and a flush drops
+// them.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "pc98/host.h"
-#include "pc98/keyboard.h"
 
 namespace host {
 
@@ -35,11 +36,6 @@ class ScriptedHost : public pc98::Host {
 
   void add_keys(std::initializer_list<pc98::KeyCode> keys) { keys_.insert(keys_.end(), keys); }
   void add_key(pc98::KeyCode key) { keys_.push_back(key); }
-  // Keys already typed, waiting in the 16-key buffer: read before the
-  // script's, lost when the buffer is full or flushed.
-  void type_ahead(std::initializer_list<pc98::KeyCode> keys) {
-    for (pc98::KeyCode k : keys) typed_.push(k);
-  }
   std::size_t keys_read() const { return keys_read_; }
   std::size_t keys_left() const { return keys_.size(); }
 
@@ -57,14 +53,12 @@ class ScriptedHost : public pc98::Host {
   const std::vector<BellRecord>& bells() const { return bells_; }
   std::size_t bell_count() const { return bell_count_; }
 
-  pc98::KeyCode wait_key(const pc98::Screen& screen) override;
-  void bell(const pc98::Screen& screen) override;
+  void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   std::uint64_t monotonic_ns() override { return now_ns_; }
   pc98::TimeOfDay local_time() override;
-  void discard_typed_keys() override { typed_.clear(); }
 
  private:
-  pc98::KeyBuffer typed_;
   // Keys not yet read; read ones are dropped, so a long run fed key by key stays small.
   std::deque<pc98::KeyCode> keys_;
   std::size_t keys_read_ = 0;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "view/compositor.h"
+
 namespace host::terminal {
 
 namespace {
@@ -13,8 +15,8 @@ namespace {
 using pc98::CELL_HEIGHT;
 using pc98::CELL_WIDTH;
 
-// The machine's colour index: bit 0 blue, bit 1 green, bit 2 red.
-constexpr int BLUE_BIT = 1, GREEN_BIT = 2, RED_BIT = 4;
+// Red in the machine's colour order.
+constexpr int RED = 4;
 
 // The levels of xterm's 6 x 6 x 6 colour cube.
 constexpr int CUBE_LEVELS[6] = {0, 95, 135, 175, 215, 255};
@@ -37,7 +39,8 @@ struct Rgb2 {
 };
 
 Rgb2 rgb2_of(int index) {
-  return Rgb2{(index & RED_BIT) ? 510 : 0, (index & GREEN_BIT) ? 510 : 0, (index & BLUE_BIT) ? 510 : 0};
+  const std::uint32_t c = view::PALETTE[static_cast<std::size_t>(index)];
+  return Rgb2{static_cast<int>(c >> 16 & 0xFF) * 2, static_cast<int>(c >> 8 & 0xFF) * 2, static_cast<int>(c & 0xFF) * 2};
 }
 
 int distance(const Rgb2& a, const Rgb2& b) { return square(a.r - b.r) + square(a.g - b.g) + square(a.b - b.b); }
@@ -53,36 +56,36 @@ struct Sum {
   Rgb2 mean() const { return n == 0 ? Rgb2{} : Rgb2{(r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n}; }
 };
 
-int nearest_terminal(const Rgb2& c, Palette palette) {
-  if (palette == Palette::None) return 0;
+int nearest_terminal(const Rgb2& c, ColourDepth depth) {
+  if (depth == ColourDepth::None) return 0;
   // Half a component is the colour's normal form among the basic colours, a
   // whole one its bright form: the checkerboard reads as the dark blue it
   // is meant to be, the machine's yellow and white as bright as they are.
-  if (palette == Palette::Basic) {
+  if (depth == ColourDepth::Basic) {
     const auto level = [](int v) { return v >= 510 ? 255 : v >= 255 ? 128 : 0; };
-    return terminal_colour(level(c.r), level(c.g), level(c.b), palette);
+    return terminal_colour(level(c.r), level(c.g), level(c.b), depth);
   }
-  return terminal_colour((c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, palette);
+  return terminal_colour((c.r + 1) / 2, (c.g + 1) / 2, (c.b + 1) / 2, depth);
 }
 
 // Every colour a cell is given is a machine colour or the mean of two, each
 // component 0, 255 or 510: those 27 are worked out once.
-int to_terminal(const Rgb2& c, Palette palette) {
+int to_terminal(const Rgb2& c, ColourDepth depth) {
   const auto level = [](int v) { return v == 0 ? 0 : v == 255 ? 1 : v == 510 ? 2 : -1; };
   const int r = level(c.r), g = level(c.g), b = level(c.b);
-  const auto p = static_cast<std::size_t>(palette);
-  // A constant, by palette and level, made on first use.
+  const auto p = static_cast<std::size_t>(depth);
+  // A constant, by depth and level, made on first use.
   static const std::array<std::array<int, 27>, 4> known = [] {
     std::array<std::array<int, 27>, 4> a{};
     for (std::size_t q = 0; q < a.size(); ++q) {
       for (int i = 0; i < 27; ++i) {
         a[q][static_cast<std::size_t>(i)] =
-            nearest_terminal(Rgb2{i / 9 * 255, i / 3 % 3 * 255, i % 3 * 255}, static_cast<Palette>(q));
+            nearest_terminal(Rgb2{i / 9 * 255, i / 3 % 3 * 255, i % 3 * 255}, static_cast<ColourDepth>(q));
       }
     }
     return a;
   }();
-  if (r < 0 || g < 0 || b < 0 || p >= known.size()) return nearest_terminal(c, palette);
+  if (r < 0 || g < 0 || b < 0 || p >= known.size()) return nearest_terminal(c, depth);
   return known[p][static_cast<std::size_t>(r * 9 + g * 3 + b)];
 }
 
@@ -193,12 +196,12 @@ Graphics graphics_under(const pc98::Screen& screen, int column, int row) {
 
 // The graphics alone: one colour, or the two-colour quadrant picture that
 // stays closest to the four quadrants' own colours.
-TermCell graphics_cell(const Graphics& g, int fg, Palette palette, bool blocks) {
-  if (!blocks) return TermCell{U' ', fg, to_terminal(g.snap(g.whole), palette)};
+TermCell graphics_cell(const Graphics& g, int fg, ColourDepth depth, bool blocks) {
+  if (!blocks) return TermCell{U' ', fg, to_terminal(g.snap(g.whole), depth)};
   std::array<Rgb2, 4> q{};
   for (std::size_t i = 0; i < 4; ++i) q[i] = g.snap(g.quadrant[i]);
   // Most cells are one colour or the plain checkerboard: no block to look for.
-  if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) return TermCell{U' ', fg, to_terminal(q[0], palette)};
+  if (q[0] == q[1] && q[0] == q[2] && q[0] == q[3]) return TermCell{U' ', fg, to_terminal(q[0], depth)};
   auto group_colour = [&](int mask, bool inked) {
     Sum s;
     for (std::size_t i = 0; i < 4; ++i) {
@@ -217,13 +220,13 @@ TermCell graphics_cell(const Graphics& g, int fg, Palette palette, bool blocks) 
       best_mask = mask;
     }
   }
-  const int ink = to_terminal(group_colour(best_mask, true), palette);
-  const int paper = to_terminal(group_colour(best_mask, false), palette);
+  const int ink = to_terminal(group_colour(best_mask, true), depth);
+  const int paper = to_terminal(group_colour(best_mask, false), depth);
   if (best_mask == 0 || ink == paper) return TermCell{U' ', fg, paper};
   return TermCell{QUADRANTS[best_mask], ink, paper};
 }
 
-int rgb_colour(int index, Palette palette) { return to_terminal(rgb2_of(index), palette); }
+int rgb_colour(int index, ColourDepth depth) { return to_terminal(rgb2_of(index), depth); }
 
 // The RGB value of one of xterm's 256 colours from 16 up.
 int xterm_rgb(int number) {
@@ -241,17 +244,17 @@ TermCell monochrome_cell(const pc98::TextCell& cell, char32_t ch, bool visible) 
   const int colour = pc98::attribute_colour(cell.attr);
   const bool reverse = (cell.attr & pc98::ATTR_REVERSE) != 0;
   if (!visible || colour == 0 || (ch == U' ' && !reverse)) return TermCell{};
-  return TermCell{ch, 0, 0, reverse || colour == RED_BIT};
+  return TermCell{ch, 0, 0, reverse || colour == RED};
 }
 
 }  // namespace
 
-int terminal_colour(int red, int green, int blue, Palette palette) {
-  if (palette == Palette::None) return 0;
+int terminal_colour(int red, int green, int blue, ColourDepth depth) {
+  if (depth == ColourDepth::None) return 0;
   // The colours of the 256 but exact, so that the picture looks the same
   // whatever the terminal's palette holds.
-  if (palette == Palette::Direct) return xterm_rgb(terminal_colour(red, green, blue, Palette::Many));
-  if (palette == Palette::Basic) {
+  if (depth == ColourDepth::Direct) return xterm_rgb(terminal_colour(red, green, blue, ColourDepth::Colours256));
+  if (depth == ColourDepth::Basic) {
     // curses numbers its colours with red in bit 0 and blue in bit 2; the
     // bright ones follow, from 8. Black has no bright form here.
     const int colour = (red >= 128 ? 1 : 0) | (green >= 128 ? 2 : 0) | (blue >= 128 ? 4 : 0);
@@ -267,11 +270,11 @@ int terminal_colour(int red, int green, int blue, Palette palette) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette, bool blocks) {
+TermCell term_cell_at(const pc98::Screen& screen, int column, int row, ColourDepth depth, bool blocks) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
   const pc98::TextCell& cell = screen.cell(column, row);
-  const int text = rgb_colour(pc98::attribute_colour(cell.attr), palette);
+  const int text = rgb_colour(pc98::attribute_colour(cell.attr), depth);
   const Graphics g = graphics_under(screen, column, row);
   // The two halves of a full-width character go together; a half without
   // its other half shows the replacement sign on its own.
@@ -289,21 +292,21 @@ TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette p
       ch = U'\uFFFD';
     }
   }
-  if (palette == Palette::None) return monochrome_cell(cell, ch, visible);
+  if (depth == ColourDepth::None) return monochrome_cell(cell, ch, visible);
   if (visible && (cell.attr & pc98::ATTR_REVERSE) != 0) {
     // Reverse video lights the cell in the text colour; the character's
     // strokes let the graphics through.
-    return TermCell{ch, to_terminal(g.snap(g.whole), palette), text};
+    return TermCell{ch, to_terminal(g.snap(g.whole), depth), text};
   }
-  if (!visible || ch == U' ') return graphics_cell(g, text, palette, blocks);
-  return TermCell{ch, text, to_terminal(g.snap(g.whole), palette)};
+  if (!visible || ch == U' ') return graphics_cell(g, text, depth, blocks);
+  return TermCell{ch, text, to_terminal(g.snap(g.whole), depth)};
 }
 
-void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame, bool blocks) {
+void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks) {
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
     for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
       frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =
-          compose_cell(screen, column, row, palette, blocks);
+          term_cell_at(screen, column, row, depth, blocks);
     }
   }
 }

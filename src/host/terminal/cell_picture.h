@@ -15,7 +15,7 @@ namespace host::terminal {
 // eight and their bright forms, 8-15, which a terminal of only eight shows
 // in bold), the 256 of xterm and its kin (cube and grey ramp), or any RGB
 // colour (direct colour, where a colour number is 0xRRGGBB).
-enum class Palette : std::uint8_t { None, Basic, Many, Direct };
+enum class ColourDepth : std::uint8_t { None, Basic, Colours256, Direct };
 
 struct TermCell {
   char32_t ch = U' ';  // 0 on the right half of a full-width character
@@ -35,12 +35,12 @@ constexpr bool same_look(const TermCell& a, const TermCell& b) {
 using CellFrame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 
 // The terminal colour nearest to an RGB colour.
-int terminal_colour(int red, int green, int blue, Palette palette);
+int terminal_colour(int red, int green, int blue, ColourDepth depth);
 
 // Cell (column, row), both from 0. Without `blocks` (a terminal whose
 // character set has no block characters), graphics are drawn in each
 // cell's mean colour.
-TermCell compose_cell(const pc98::Screen& screen, int column, int row, Palette palette, bool blocks = true);
-void compose_cells(const pc98::Screen& screen, Palette palette, CellFrame& frame, bool blocks = true);
+TermCell term_cell_at(const pc98::Screen& screen, int column, int row, ColourDepth depth, bool blocks = true);
+void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks = true);
 
 }  // namespace host::terminal

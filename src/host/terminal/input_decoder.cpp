@@ -4,6 +4,8 @@ namespace host::terminal {
 
 namespace {
 
+using pc98::KEY_BACKSPACE;
+using pc98::KEY_ENTER;
 using pc98::KEY_ESC;
 using pc98::KEY_UNKNOWN;
 using pc98::KeyCode;
@@ -22,8 +24,6 @@ constexpr Input key(KeyCode k) { return Input{Input::Kind::Key, k}; }
 constexpr KeyCode function_key(int n) {
   return n >= 1 && n <= 10 ? make_key(scan::function_key(n), 0) : KEY_UNKNOWN;
 }
-constexpr KeyCode ENTER = make_key(scan::ENTER, '\r');
-constexpr KeyCode BACKSPACE = make_key(scan::BACKSPACE, '\b');
 
 constexpr bool is_final(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 constexpr bool is_parameter(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
@@ -48,7 +48,7 @@ KeyCode keypad_key(std::uint8_t final_byte) {
     return make_key(scan::pad_digit(digit), static_cast<std::uint8_t>('0' + digit));
   }
   switch (final_byte) {
-    case 'M': return ENTER;
+    case 'M': return KEY_ENTER;
     case 'j': return make_key(scan::PAD_ASTERISK, '*');
     case 'k': return make_key(scan::PAD_PLUS, '+');
     case 'l': return make_key(scan::PAD_COMMA, ',');
@@ -79,8 +79,8 @@ KeyCode tilde_key(int number) {
 Input ground_key(std::uint8_t b) {
   if (b == CTRL_C) return Input{Input::Kind::Break, 0};
   if (b == CTRL_Z) return Input{Input::Kind::Suspend, 0};
-  if (b == 0x7F || b == 0x08) return key(BACKSPACE);
-  if (b == '\r' || b == '\n') return key(ENTER);
+  if (b == 0x7F || b == 0x08) return key(KEY_BACKSPACE);
+  if (b == '\r' || b == '\n') return key(KEY_ENTER);
   if (b >= 0x01 && b <= 0x1A && b != '\t') {  // Ctrl and a letter
     return key(make_key(scan::letter(static_cast<char>('a' + b - 1)), b));
   }

@@ -52,14 +52,15 @@ int number_capability(const char* name) {
 bool safe_to_fill(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '%') continue;
+    // printf's flags, width and precision, then its conversion; terminfo
+    // takes the flags (and any number of ':') in any order, between the
+    // digits too, which still make one width.
     std::size_t j = i + 1;
-    // printf's flags, width and precision, then its conversion
-    if (j < s.size() && s[j] == ':') ++j;
-    while (j < s.size() && std::string_view("-+# ").find(s[j]) != std::string_view::npos) ++j;
     std::size_t digits = 0;
-    for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.'); ++j) {
-      digits = s[j] == '.' ? 0 : digits + 1;
-      if (digits > 3) return false;  // a width of a thousand or more: a number needs none such
+    for (; j < s.size() && std::string_view(":-+# .0123456789").find(s[j]) != std::string_view::npos; ++j) {
+      if (s[j] == '.') digits = 0;
+      if (s[j] < '0' || s[j] > '9') continue;
+      if (++digits > 3) return false;  // a width of a thousand or more: a number needs none such
     }
     if (j < s.size() && (s[j] == 's' || s[j] == 'l')) return false;
   }

@@ -1,5 +1,6 @@
 #include "host/terminal/terminal_host.h"
 
+#include "host/front_end.h"
 #include "host/system_clock.h"
 #include "host/terminal/size_message.h"
 
@@ -24,14 +25,11 @@ constexpr auto BELL_TIME = std::chrono::milliseconds(pc98::BELL_TONE_MS + pc98::
 // How long a sequence may take to arrive whole: a slow link splits one.
 constexpr auto ESCAPE_WAIT = 100ms;
 
-// A signal's usual exit status, as a shell reports it; Ctrl-C gives 130.
-int status_for(int signo) { return 128 + signo; }
-
 // Direct colour is told by terminfo's RGB flag or by more colours than 256.
-Palette terminal_palette(const TerminalCodes& codes) {
-  if (codes.colours == 0) return Palette::None;
-  if (codes.direct_colour || codes.colours > 256) return Palette::Direct;
-  return codes.colours >= 256 ? Palette::Many : Palette::Basic;
+ColourDepth colour_depth_of(const TerminalCodes& codes) {
+  if (codes.colours == 0) return ColourDepth::None;
+  if (codes.direct_colour || codes.colours > 256) return ColourDepth::Direct;
+  return codes.colours >= 256 ? ColourDepth::Colours256 : ColourDepth::Basic;
 }
 
 // The drill is centred on a terminal larger than it.
@@ -40,28 +38,24 @@ int drill_top(int rows) { return (rows - pc98::TEXT_ROWS) / 2; }
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), output_(session.codes()), palette_(terminal_palette(session.codes())) {
+    : session_(session), output_(session.codes()), colour_depth_(colour_depth_of(session.codes())) {
   read_size();
   output_.add(session.codes().enter);  // with the first frame
 }
 
-pc98::KeyCode TerminalHost::wait_key(const pc98::Screen& screen) {
+void TerminalHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen, false);
-  read_keys();  // what was typed while the drill was busy, as far as the buffer holds
-  while (keys_.empty()) pump(std::nullopt);
-  return *keys_.pop();
+  read_keys(keyboard);  // what was typed while the drill was busy, as far as the buffer holds
+  while (keyboard.empty()) take_input_until(std::nullopt, keyboard);
 }
 
-void TerminalHost::bell(const pc98::Screen& screen) {
+void TerminalHost::bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen, true);
   const auto until = Clock::now() + BELL_TIME;
-  while (Clock::now() < until) pump(until);
+  while (Clock::now() < until) take_input_until(until, keyboard);
 }
 
-void TerminalHost::discard_typed_keys() {
-  read_keys();  // what has arrived so far, so that a break among it still counts
-  keys_.clear();
-}
+void TerminalHost::take_typed_keys(pc98::KeyBuffer& keyboard) { read_keys(keyboard); }
 
 // A terminal without an alternate screen, or one that ignores it (GNU
 // screen's default), keeps what the drill leaves: its blank screen, rather
@@ -87,7 +81,7 @@ void TerminalHost::draw_frame() {
     show_size_message();
     return;
   }
-  compose_cells(*showing_, palette_, frame_, session_.codes().encoding == Encoding::Utf8);
+  compose_cells(*showing_, colour_depth_, frame_, session_.codes().encoding == Encoding::Utf8);
   if (!drawn_valid_) output_.clear_screen();
   const int top = drill_top(rows_), left = (columns_ - pc98::TEXT_COLUMNS) / 2;
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
@@ -152,7 +146,7 @@ void TerminalHost::suspend() {
   repaint();
 }
 
-void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
+void TerminalHost::take_input_until(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard) {
   auto until = deadline;
   if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
   int timeout_ms = -1;
@@ -176,20 +170,20 @@ void TerminalHost::pump(std::optional<Clock::time_point> deadline) {
         output_.add(session_.codes().enter);
         repaint();
       } else {
-        throw pc98::ProgramBreak(status_for(signo), "ended by a signal");
+        throw pc98::ProgramBreak(exit_status_for_signal(signo), "ended by a signal");
       }
     }
   }
-  if (ready > 0 && fds[0].revents != 0) read_keys();
+  if (ready > 0 && fds[0].revents != 0) read_keys(keyboard);
   if (escape_deadline_ && Clock::now() >= *escape_deadline_) {
     std::vector<Input> inputs;
     decoder_.flush(inputs);
     escape_deadline_.reset();
-    take(inputs);
+    take(inputs, keyboard);
   }
 }
 
-void TerminalHost::read_keys() {
+void TerminalHost::read_keys(pc98::KeyBuffer& keyboard) {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   while (poll(&fd, 1, 0) > 0) {
     char bytes[4096];
@@ -197,21 +191,21 @@ void TerminalHost::read_keys() {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) break;  // someone else took the bytes
     // Nothing more can come: the terminal has gone (raw mode has no end-of-file key).
-    if (n <= 0) throw pc98::ProgramBreak(status_for(SIGHUP), "the terminal went away");
+    if (n <= 0) throw pc98::ProgramBreak(exit_status_for_signal(SIGHUP), "the terminal went away");
     std::vector<Input> inputs;
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), inputs);
     escape_deadline_ = decoder_.pending() ? std::optional(Clock::now() + ESCAPE_WAIT) : std::nullopt;
-    take(inputs);
+    take(inputs, keyboard);
   }
 }
 
-void TerminalHost::take(const std::vector<Input>& inputs) {
+void TerminalHost::take(const std::vector<Input>& inputs, pc98::KeyBuffer& keyboard) {
   for (const Input& in : inputs) {
-    if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(status_for(SIGINT), "interrupted");
+    if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(exit_status_for_signal(SIGINT), "interrupted");
     if (in.kind == Input::Kind::Suspend) {
       suspend();
     } else {
-      keys_.push(in.key);
+      keyboard.push(in.key);
     }
   }
 }

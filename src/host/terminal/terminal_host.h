@@ -1,4 +1,4 @@
-// The machine's keyboard, bell and screen in a terminal. The screen is
+// The machine's keys, bell and screen in a terminal. The screen is
 // presented at each key wait and each bell, and then only the cells that
 // changed are sent, the bell with them, in one write.
 #pragma once
@@ -12,7 +12,6 @@
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/terminal_session.h"
 #include "pc98/host.h"
-#include "pc98/keyboard.h"
 
 namespace host::terminal {
 
@@ -20,9 +19,9 @@ class TerminalHost : public pc98::Host {
  public:
   explicit TerminalHost(Session& session);
 
-  pc98::KeyCode wait_key(const pc98::Screen& screen) override;
-  void bell(const pc98::Screen& screen) override;
-  void discard_typed_keys() override;
+  void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void take_typed_keys(pc98::KeyBuffer& keyboard) override;
   void program_ended(const pc98::Screen& screen) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
@@ -39,15 +38,15 @@ class TerminalHost : public pc98::Host {
   // when the terminal comes back from the shell.
   void repaint();
   void suspend();
-  // Waits for key bytes and signals until a key is buffered or the deadline
-  // passes; a break or the terminal's end leaves by pc98::ProgramBreak.
-  void pump(std::optional<Clock::time_point> deadline);
-  void read_keys();
-  void take(const std::vector<Input>& inputs);
+  // Waits for key bytes and signals until a key is in `keyboard` or the
+  // deadline passes; a break or the terminal's end leaves by pc98::ProgramBreak.
+  void take_input_until(std::optional<Clock::time_point> deadline, pc98::KeyBuffer& keyboard);
+  void read_keys(pc98::KeyBuffer& keyboard);
+  void take(const std::vector<Input>& inputs, pc98::KeyBuffer& keyboard);
 
   Session& session_;
   FrameOutput output_;
-  Palette palette_;
+  ColourDepth colour_depth_;
   int rows_ = 0, columns_ = 0;
   const pc98::Screen* showing_ = nullptr;  // the screen of the call in progress
   CellFrame frame_{};
@@ -55,7 +54,6 @@ class TerminalHost : public pc98::Host {
   bool drawn_valid_ = false;  // drawn_ is what the terminal shows
   InputDecoder decoder_;
   std::optional<Clock::time_point> escape_deadline_;  // when held bytes count as typed
-  pc98::KeyBuffer keys_;  // what the drill has not read yet; a key beyond it is lost
 };
 
 }  // namespace host::terminal

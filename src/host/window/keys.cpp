@@ -1,5 +1,9 @@
 #include "host/window/keys.h"
 
+#include <string_view>
+
+#include "host/key_places.h"
+
 namespace host::window {
 
 namespace {
@@ -11,35 +15,42 @@ constexpr SDL_Scancode PAD_DIGITS[10] = {SDL_SCANCODE_KP_0, SDL_SCANCODE_KP_1, S
                                          SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_7,
                                          SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_9};
 
-struct Special {
+// SDL's scan codes of the places host::KEY_PLACES names.
+struct Place {
   SDL_Scancode sdl;
-  pc98::KeyCode key;
+  std::string_view place;
 };
-// Keys that do not type a printable character, by place.
-constexpr Special SPECIALS[] = {
-    {SDL_SCANCODE_ESCAPE, pc98::KEY_ESC},
-    {SDL_SCANCODE_RETURN, pc98::make_key(scan::ENTER, '\r')},
-    {SDL_SCANCODE_KP_ENTER, pc98::make_key(scan::PAD_ENTER, '\r')},
-    {SDL_SCANCODE_BACKSPACE, pc98::make_key(scan::BACKSPACE, '\b')},
-    {SDL_SCANCODE_TAB, pc98::make_key(scan::TAB, '\t')},
-    {SDL_SCANCODE_SPACE, pc98::make_key(scan::SPACE, ' ')},
-    {SDL_SCANCODE_UP, pc98::make_key(scan::UP, 0)},
-    {SDL_SCANCODE_DOWN, pc98::make_key(scan::DOWN, 0)},
-    {SDL_SCANCODE_LEFT, pc98::make_key(scan::LEFT, 0)},
-    {SDL_SCANCODE_RIGHT, pc98::make_key(scan::RIGHT, 0)},
-    {SDL_SCANCODE_HOME, pc98::make_key(scan::HOME, 0)},
-    {SDL_SCANCODE_INSERT, pc98::make_key(scan::INSERT, 0)},
-    {SDL_SCANCODE_DELETE, pc98::make_key(scan::DELETE, 0x7F)},
-    {SDL_SCANCODE_PAGEUP, pc98::make_key(scan::ROLL_DOWN, 0)},
-    {SDL_SCANCODE_PAGEDOWN, pc98::make_key(scan::ROLL_UP, 0)},
-    {SDL_SCANCODE_KP_MINUS, pc98::make_key(scan::PAD_MINUS, '-')},
-    {SDL_SCANCODE_KP_PLUS, pc98::make_key(scan::PAD_PLUS, '+')},
-    {SDL_SCANCODE_KP_MULTIPLY, pc98::make_key(scan::PAD_ASTERISK, '*')},
-    {SDL_SCANCODE_KP_DIVIDE, pc98::make_key(scan::PAD_SLASH, '/')},
-    {SDL_SCANCODE_KP_PERIOD, pc98::make_key(scan::PAD_PERIOD, '.')},
-    {SDL_SCANCODE_KP_EQUALS, pc98::make_key(scan::PAD_EQUALS, '=')},
-    {SDL_SCANCODE_KP_COMMA, pc98::make_key(scan::PAD_COMMA, ',')},
+constexpr Place PLACES[] = {
+    {SDL_SCANCODE_ESCAPE, "Escape"},
+    {SDL_SCANCODE_RETURN, "Enter"},
+    {SDL_SCANCODE_KP_ENTER, "NumpadEnter"},
+    {SDL_SCANCODE_BACKSPACE, "Backspace"},
+    {SDL_SCANCODE_TAB, "Tab"},
+    {SDL_SCANCODE_SPACE, "Space"},
+    {SDL_SCANCODE_UP, "ArrowUp"},
+    {SDL_SCANCODE_DOWN, "ArrowDown"},
+    {SDL_SCANCODE_LEFT, "ArrowLeft"},
+    {SDL_SCANCODE_RIGHT, "ArrowRight"},
+    {SDL_SCANCODE_HOME, "Home"},
+    {SDL_SCANCODE_INSERT, "Insert"},
+    {SDL_SCANCODE_DELETE, "Delete"},
+    {SDL_SCANCODE_PAGEUP, "PageUp"},
+    {SDL_SCANCODE_PAGEDOWN, "PageDown"},
+    {SDL_SCANCODE_KP_MINUS, "NumpadSubtract"},
+    {SDL_SCANCODE_KP_PLUS, "NumpadAdd"},
+    {SDL_SCANCODE_KP_MULTIPLY, "NumpadMultiply"},
+    {SDL_SCANCODE_KP_DIVIDE, "NumpadDivide"},
+    {SDL_SCANCODE_KP_PERIOD, "NumpadDecimal"},
+    {SDL_SCANCODE_KP_EQUALS, "NumpadEqual"},
+    {SDL_SCANCODE_KP_COMMA, "NumpadComma"},
 };
+constexpr bool every_place_known() {
+  for (const Place& p : PLACES) {
+    if (!host::key_at(p.place)) return false;
+  }
+  return true;
+}
+static_assert(every_place_known(), "a place the table of key places does not name");
 
 // What Shift makes of the other printable keys on the layout SDL reports
 // them by (US): the character decides which PC-9801 key it is.
@@ -72,8 +83,8 @@ std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Ui
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
     return pc98::make_key(scan::function_key(scancode - SDL_SCANCODE_F1 + 1), 0);
   }
-  for (const Special& s : SPECIALS) {
-    if (scancode == s.sdl) return s.key;
+  for (const Place& p : PLACES) {
+    if (scancode == p.sdl) return *host::key_at(p.place);
   }
   if (key < 0x20 || key > 0x7E) return pc98::KEY_UNKNOWN;
 

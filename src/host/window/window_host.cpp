@@ -43,12 +43,12 @@ extern "C" void note_window_signal(int signo) {
   }
 }
 
-[[noreturn]] void fail(const std::string& what) { throw WindowUnavailable(what + ": " + SDL_GetError()); }
+[[noreturn]] void fail(const std::string& what) { throw Unavailable(what + ": " + SDL_GetError()); }
 
 // The displays the environment names, as the pupil would recognise them.
 std::string display_names() {
   std::string names;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+  for (const char* variable : host::DISPLAY_VARIABLES) {
     const char* v = std::getenv(variable);
     if (v == nullptr || *v == '\0') continue;
     if (!names.empty()) names += " or ";
@@ -128,7 +128,7 @@ WindowHost::Video::Video() {
     QuietStderr quiet;
     opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
-  if (!opened) throw WindowUnavailable("cannot open the display " + display_names());
+  if (!opened) throw Unavailable("cannot open the display " + display_names());
   x11::end_on_x_errors();
   // Keys are read as key presses; kuku takes no text, so no input method.
   SDL_StopTextInput();
@@ -285,7 +285,7 @@ bool WindowHost::digits_need_shift() {
   return *digits_need_shift_;
 }
 
-void WindowHost::take_event(const SDL_Event& e) {
+void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
   switch (e.type) {
     case SDL_QUIT:
       end_by_break();
@@ -312,7 +312,7 @@ void WindowHost::take_event(const SDL_Event& e) {
                                   (e.key.keysym.mod & KMOD_SHIFT) != 0 && digits_need_shift())) {
         // Dropped when the buffer is full, as the machine drops them: a held
         // key cannot queue more than sixteen refusals.
-        typed_.push(*k);
+        keyboard.push(*k);
       }
       return;
     default:
@@ -320,19 +320,19 @@ void WindowHost::take_event(const SDL_Event& e) {
   }
 }
 
-void WindowHost::take_events() {
+void WindowHost::take_events(pc98::KeyBuffer& keyboard) {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) take_event(e);
+  while (SDL_PollEvent(&e) != 0) take_event(e, keyboard);
   if (const int signo = pending_signal; signo != 0) {
     throw pc98::ProgramBreak(host::exit_status_for_signal(signo), "ended by a signal");
   }
 }
 
-pc98::KeyCode WindowHost::wait_key(const pc98::Screen& screen) {
+void WindowHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen);
   for (;;) {
-    take_events();
-    if (const auto k = typed_.pop()) return *k;
+    take_events(keyboard);
+    if (!keyboard.empty()) return;
     // Sleep until something happens, or until blinking text changes or the
     // audio device has been idle long enough to close.
     int timeout = -1;
@@ -357,7 +357,7 @@ pc98::KeyCode WindowHost::wait_key(const pc98::Screen& screen) {
   }
 }
 
-void WindowHost::bell(const pc98::Screen& screen) {
+void WindowHost::bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen);
   beeper_.start();
   const std::uint64_t until = now_ms() + pc98::BELL_TONE_MS + pc98::BELL_GAP_MS;
@@ -365,7 +365,7 @@ void WindowHost::bell(const pc98::Screen& screen) {
   // second more the bell is dropped. Keys typed meanwhile are kept.
   const std::uint64_t give_up = until + 1000;
   for (;;) {
-    take_events();
+    take_events(keyboard);
     const std::uint64_t now = now_ms();
     if (now >= until && beeper_.drained()) break;
     if (now >= give_up) {
@@ -377,9 +377,6 @@ void WindowHost::bell(const pc98::Screen& screen) {
   last_bell_ms_ = now_ms();
 }
 
-void WindowHost::discard_typed_keys() {
-  take_events();
-  typed_.clear();
-}
+void WindowHost::take_typed_keys(pc98::KeyBuffer& keyboard) { take_events(keyboard); }
 
 }  // namespace host::window

@@ -1,11 +1,10 @@
 // The machine in a desktop window: the composed screen presented at every key
-// wait and every bell, the keyboard as PC-9801 keys kept in the machine's
+// wait and every bell, the keyboard as PC-9801 keys put into the machine's
 // buffer, the bell as a beep.
 //
 // The picture goes to the window's own surface with no OpenGL: kuku scales
-// the 640 x 400 frame itself, to any size. An OpenGL context, even
-// Mesa's software one, costs about 150 ms at start and 90 MB, and presents
-// no faster on a desktop without a GPU driver.
+// the 640 x 400 frame itself, to any size, which starts sooner, takes less
+// memory and presents no slower (the README has the figures).
 #pragma once
 
 #include <SDL.h>
@@ -14,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,24 +26,19 @@
 
 namespace host::window {
 
-// No window can be opened (no display, or SDL refuses it).
-class WindowUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class WindowHost : public pc98::Host {
  public:
   // Opens the window at `scale` desktop pixels per machine pixel, or for 0
   // as large as the desktop holds it; lowered, with a line on stderr, where
-  // it would not fit.
+  // it would not fit. host::Unavailable where no window can be opened (no
+  // display, or SDL refuses it).
   WindowHost(double scale, bool mute);
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  pc98::KeyCode wait_key(const pc98::Screen& screen) override;
-  void bell(const pc98::Screen& screen) override;
-  void discard_typed_keys() override;
+  void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
+  void take_typed_keys(pc98::KeyBuffer& keyboard) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
 
@@ -58,8 +51,8 @@ class WindowHost : public pc98::Host {
   std::uint64_t now_ms();
   // Takes every waiting event: the window's own are dealt with, a break or a
   // signal ends the run, typed keys go into the machine's buffer.
-  void take_events();
-  void take_event(const SDL_Event& e);
+  void take_events(pc98::KeyBuffer& keyboard);
+  void take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard);
   // Shows the frame composed last (again, after a resize or an expose).
   void show();
   // Sizes the hidden window for `scale` with the frame `f`, and centres it
@@ -102,7 +95,6 @@ class WindowHost : public pc98::Host {
   std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> picture_;
   view::PixelFrame frame_;
   view::Scaler scaler_;
-  pc98::KeyBuffer typed_;
   std::optional<bool> digits_need_shift_;  // asked of the layout when first needed
   // Full screen: the window's place before, and whether the window manager
   // granted it (or kuku sized the window itself, with no window manager).

@@ -1,8 +1,9 @@
 // What SDL does not say about an X display: whether a window manager runs,
 // whether the layout's main row gives digits only with Shift, and the X
 // server's errors, which end the run with a sentence of our own instead of
-// Xlib's dump. Every function does nothing (or answers no) for a window that
-// is not on X.
+// Xlib's dump. For a window that is not on X each answers what lets the
+// caller go on without X: it waits some other way, a window manager is taken
+// to look after the window, the digits need no Shift.
 #pragma once
 
 #include <SDL_video.h>

@@ -7,12 +7,12 @@
 
 #include "drill/program.h"
 #include "machine/tick_timer.h"
-#include "support.h"
+#include "support/machine_rig.h"
 
 namespace {
 
-using host::terminal::compose_cell;
-using host::terminal::Palette;
+using host::terminal::ColourDepth;
+using host::terminal::term_cell_at;
 using host::terminal::TermCell;
 using host::terminal::terminal_colour;
 
@@ -39,7 +39,9 @@ struct Fixture : testing::Test {
       }
     }
   }
-  TermCell at(int column, int row, Palette p = Palette::Many) { return compose_cell(*screen, column, row, p); }
+  TermCell at(int column, int row, ColourDepth depth = ColourDepth::Colours256) {
+    return term_cell_at(*screen, column, row, depth);
+  }
 };
 
 using CellPicture = Fixture;
@@ -64,11 +66,11 @@ TEST(TerminalColour, MapsTheEightColoursToTheirOwn) {
   const int eight[8] = {0, 12, 10, 14, 9, 13, 11, 15};  // the machine's colours are the bright ones
   for (int i = 0; i < 8; ++i) {
     const int r = (i & 4) ? 255 : 0, g = (i & 2) ? 255 : 0, b = (i & 1) ? 255 : 0;
-    EXPECT_EQ(terminal_colour(r, g, b, Palette::Many), many[i]) << i;
-    EXPECT_EQ(terminal_colour(r, g, b, Palette::Basic), eight[i]) << i;
+    EXPECT_EQ(terminal_colour(r, g, b, ColourDepth::Colours256), many[i]) << i;
+    EXPECT_EQ(terminal_colour(r, g, b, ColourDepth::Basic), eight[i]) << i;
   }
-  EXPECT_EQ(terminal_colour(128, 128, 128, Palette::Many), 244);  // a grey takes the grey ramp
-  EXPECT_EQ(terminal_colour(0, 0, 128, Palette::Basic), 4) << "half a blue is the normal blue";
+  EXPECT_EQ(terminal_colour(128, 128, 128, ColourDepth::Colours256), 244);  // a grey takes the grey ramp
+  EXPECT_EQ(terminal_colour(0, 0, 128, ColourDepth::Basic), 4) << "half a blue is the normal blue";
 }
 
 // Direct colour: the colours themselves, the mixes as the 256 show them.
@@ -79,7 +81,7 @@ TEST(TerminalColour, GivesDirectColourTerminalsTheColoursThemselves) {
   for (const Case& c : {Case{255, 255, 0, 0xFFFF00}, Case{255, 0, 0, 0xFF0000}, Case{255, 255, 255, 0xFFFFFF},
                         Case{0, 0, 0, 0x000000}, Case{0, 0, 255, 0x0000FF}, Case{0, 0, 128, 0x000087},
                         Case{128, 128, 128, 0x808080}}) {
-    EXPECT_EQ(terminal_colour(c.r, c.g, c.b, Palette::Direct), c.rgb) << std::hex << c.rgb;
+    EXPECT_EQ(terminal_colour(c.r, c.g, c.b, ColourDepth::Direct), c.rgb) << std::hex << c.rgb;
   }
 }
 
@@ -99,15 +101,15 @@ TEST_F(CellPicture, ShowsWithoutColoursWhatMustBeSeen) {
         Case{' ', static_cast<std::uint8_t>(pc98::colour_attribute(7) | pc98::ATTR_REVERSE), TermCell{U' ', 0, 0, true}},
         Case{' ', pc98::colour_attribute(4), TermCell{}}}) {
     screen->cell(3, 4) = pc98::TextCell{c.code, c.attr};
-    EXPECT_EQ(at(3, 4, Palette::None), c.cell) << c.code << " in attribute " << int{c.attr};
+    EXPECT_EQ(at(3, 4, ColourDepth::None), c.cell) << c.code << " in attribute " << int{c.attr};
   }
-  EXPECT_EQ(at(10, 5, Palette::None), TermCell{}) << "the checkerboard";
+  EXPECT_EQ(at(10, 5, ColourDepth::None), TermCell{}) << "the checkerboard";
 }
 
 TEST_F(CellPicture, ShowsTheCheckerboardAsOneDarkBlue) {
   checkerboard();
   EXPECT_EQ(at(10, 5), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(at(10, 5, Palette::Basic), (TermCell{U' ', WHITE_8, BLUE_8}));
+  EXPECT_EQ(at(10, 5, ColourDepth::Basic), (TermCell{U' ', WHITE_8, BLUE_8}));
 }
 
 TEST_F(CellPicture, ShowsACharacterInItsColourOverTheGraphics) {
@@ -169,7 +171,7 @@ TEST_F(CellPicture, KeepsTheShapeOfSplitGraphicsWithBlocks) {
     paint(s.column, 0, 6, s.inside);
     EXPECT_EQ(quadrant_colours(at(s.column, 0)), quadrant_colours(TermCell{s.ch, YELLOW_256, DARK_BLUE_256}))
         << s.column;
-    EXPECT_EQ(quadrant_colours(at(s.column, 0, Palette::Basic)), quadrant_colours(TermCell{s.ch, YELLOW_8, BLUE_8}))
+    EXPECT_EQ(quadrant_colours(at(s.column, 0, ColourDepth::Basic)), quadrant_colours(TermCell{s.ch, YELLOW_8, BLUE_8}))
         << s.column;
   }
 }
@@ -180,9 +182,9 @@ TEST_F(CellPicture, DrawsSplitGraphicsInOneColourWithoutBlocks) {
   checkerboard();
   paint(0, 0, 6, [](int x, int) { return x < 4; });  // half yellow
   paint(1, 0, 6, [](int x, int y) { return x < 4 || y < 8 || (x + y) % 2 == 0; });  // mostly yellow
-  EXPECT_EQ(compose_cell(*screen, 0, 0, Palette::Many, false).ch, U' ');
-  EXPECT_EQ(compose_cell(*screen, 1, 0, Palette::Many, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
-  EXPECT_EQ(compose_cell(*screen, 5, 0, Palette::Many, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(term_cell_at(*screen, 0, 0, ColourDepth::Colours256, false).ch, U' ');
+  EXPECT_EQ(term_cell_at(*screen, 1, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
+  EXPECT_EQ(term_cell_at(*screen, 5, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
 }
 
 // The drill's own answer box: yellow wedges pointing out from the black box,
@@ -192,7 +194,7 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   machine::TickTimer timer(rig.host);
   drill::start_up(rig.m, timer);
   const pc98::Screen& s = rig.m.screen();
-  auto cell = [&](int column) { return compose_cell(s, column - 1, 22, Palette::Many); };
+  auto cell = [&](int column) { return term_cell_at(s, column - 1, 22, ColourDepth::Colours256); };
   EXPECT_EQ(cell(47), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));  // only a few yellow pixels
   // The left wedge, against the box.
   EXPECT_EQ(quadrant_colours(cell(49)), (std::array{DARK_BLUE_256, YELLOW_256, DARK_BLUE_256, YELLOW_256}));
@@ -200,8 +202,8 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   EXPECT_EQ(cell(74).bg, BLACK_256);
   EXPECT_EQ(quadrant_colours(cell(75)), (std::array{YELLOW_256, DARK_BLUE_256, YELLOW_256, DARK_BLUE_256}));
   EXPECT_EQ(cell(76), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(compose_cell(s, 48, 21, Palette::Many), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
-  EXPECT_EQ(compose_cell(s, 60, 22, Palette::Basic).bg, BLACK_8);
+  EXPECT_EQ(term_cell_at(s, 48, 21, ColourDepth::Colours256), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
+  EXPECT_EQ(term_cell_at(s, 60, 22, ColourDepth::Basic).bg, BLACK_8);
 }
 
 TEST_F(CellPicture, ShowsBlackWhereTheGraphicsAreOff) {

@@ -21,7 +21,10 @@ TEST(TerminalCodes, FillsInOnlyWhatTakesNumbersAsNumbers) {
                        Row{"\x1b[%p1%03dm", true}, Row{"%p1%'s'%=%t1%;", true}, Row{"%p1%c", true},
                        Row{"\x1b[%i%p1%s;%p2%dH", false}, Row{"%p1%:-5s", false}, Row{"%p1%5s", false},
                        Row{"%p1%.3s", false}, Row{"%p1%l%d", false}, Row{"%p1%1000d", false},
-                       Row{"%p1%.9999d", false}, Row{"%{8%s", false}, Row{"%%s", false}}) {
+                       Row{"%p1%.9999d", false}, Row{"%{8%s", false}, Row{"%%s", false},
+                       // flags in any order, ':' more than once
+                       Row{"%p1%::::s", false}, Row{"%p1% :-s", false}, Row{"%p1%#:5s", false},
+                       Row{"%p1%1:2:3:4d", false}, Row{"%p1%:-#3d", true}}) {
     EXPECT_EQ(safe_to_fill(r.sequence), r.safe) << r.sequence;
     if (!r.safe) {
       EXPECT_EQ(expand(r.sequence, 2, 5), "") << r.sequence;

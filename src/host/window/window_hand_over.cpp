@@ -1,6 +1,6 @@
-// kuku's door to the window: kuku-window, found beside this program (in the
-// build tree) or in ../libexec/kuku (installed), started in this process's
-// place with the same arguments.
+// kuku's entry for the window: kuku-window, found beside this program (in
+// the build tree) or in ../libexec/kuku (installed), started in this
+// process's place with the same arguments.
 #include <unistd.h>
 
 #include <array>
@@ -8,9 +8,9 @@
 #include <optional>
 #include <system_error>
 
-#include "app/window_door.h"
+#include "host/window/window_frontend.h"
 
-namespace app {
+namespace host::window {
 
 namespace {
 
@@ -28,14 +28,16 @@ std::optional<std::filesystem::path> window_program() {
   return std::nullopt;
 }
 
-}  // namespace
+bool can_hand_over() { return display_named() && window_program().has_value(); }
 
-bool window_can_run_here() { return host::display_named() && window_program().has_value(); }
-
-void run_window(const Options& options, const host::Program&) {
+void hand_over(const Settings& settings, const Program&) {
   // execv takes its arguments as not const for C's sake; it does not change them.
-  if (const auto program = window_program()) execv(program->c_str(), const_cast<char* const*>(options.argv));
-  throw host::Unavailable("the window front end is not installed with this kuku; try --terminal");
+  if (const auto program = window_program()) execv(program->c_str(), const_cast<char* const*>(settings.argv));
+  throw Unavailable("the window front end is not installed with this kuku; try --terminal");
 }
 
-}  // namespace app
+}  // namespace
+
+const FrontEnd FRONT_END = front_end(can_hand_over, hand_over);
+
+}  // namespace host::window

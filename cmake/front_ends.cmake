@@ -1,0 +1,30 @@
+# The table of front ends, filled by the front ends' own folders:
+#   kuku_front_end(NAME TRY n ENTRY symbol HEADER header LIBRARY target)
+# registers the host::FrontEnd `symbol`, declared in `header` (from src/) and
+# defined in the library `target`, for kuku. The automatic choice tries the
+# front ends by TRY, lowest first; the last is the one that says why nothing
+# can run.
+#   kuku_front_end_program(NAME LIBRARY target INSTEAD_OF target DESTINATION dir)
+# makes one more program of the same table, with one entry's library swapped
+# for another (kuku-window: the window in its own process instead of the
+# hand-over to it), installed in `dir`; building kuku builds it.
+# app/CMakeLists.txt writes the table and makes the programs.
+function(kuku_front_end name)
+  cmake_parse_arguments(arg "" "TRY;ENTRY;HEADER;LIBRARY" "" ${ARGN})
+  foreach(key TRY ENTRY HEADER LIBRARY)
+    if(NOT arg_${key})
+      message(FATAL_ERROR "kuku_front_end(${name}): ${key} missing")
+    endif()
+  endforeach()
+  math(EXPR order "1000 + ${arg_TRY}")
+  set_property(GLOBAL APPEND PROPERTY KUKU_FRONT_ENDS "${order}:${name}")
+  foreach(key ENTRY HEADER LIBRARY)
+    set_property(GLOBAL PROPERTY KUKU_FRONT_END_${name}_${key} ${arg_${key}})
+  endforeach()
+endfunction()
+
+function(kuku_front_end_program name)
+  cmake_parse_arguments(arg "" "LIBRARY;INSTEAD_OF;DESTINATION" "" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY KUKU_FRONT_END_PROGRAMS ${name})
+  set_property(GLOBAL PROPERTY KUKU_FRONT_END_PROGRAM_${name} ${arg_INSTEAD_OF} ${arg_LIBRARY} ${arg_DESTINATION})
+endfunction()

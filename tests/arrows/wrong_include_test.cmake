@@ -1,0 +1,15 @@
+# The check of the arrows stops on a wrong include: a copy of src/ in WORK
+# with FILE given an include of HEADER fails the check, which names ARROW.
+file(REMOVE_RECURSE ${WORK})
+file(COPY ${SRC}/ DESTINATION ${WORK})
+file(READ ${WORK}/${FILE} text)
+file(WRITE ${WORK}/${FILE} "#include \"${HEADER}\"\n${text}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${WORK} -P ${CHECK} RESULT_VARIABLE status ERROR_VARIABLE said)
+file(REMOVE_RECURSE ${WORK})
+string(REGEX REPLACE "[ \n]+" " " said "${said}")
+if(status EQUAL 0)
+  message(FATAL_ERROR "an include of ${HEADER} in src/${FILE} passed the check")
+endif()
+if(NOT said MATCHES "src/${FILE} includes ${HEADER}, but ${ARROW}")
+  message(FATAL_ERROR "the check failed without naming the arrow (${ARROW}): ${said}")
+endif()
