@@ -73,12 +73,12 @@ Scaler::Axis Scaler::weigh(int out, int in) {
       if (!a.spans.empty() && a.spans.back().taps == 1 && a.spans.back().first == first) {
         ++a.spans.back().length;
       } else {
-        a.spans.push_back({1, first, 1, 0});
+        a.spans.push_back({1, static_cast<std::uint32_t>(o), first, 1, 0});
       }
       continue;
     }
     const auto at = static_cast<std::uint32_t>(a.weights.size());
-    a.spans.push_back({1, first, static_cast<std::uint16_t>(last - first + 1), at});
+    a.spans.push_back({1, static_cast<std::uint32_t>(o), first, static_cast<std::uint16_t>(last - first + 1), at});
     int sum = 0;
     for (long long i = first; i <= last; ++i) {
       const long long overlap = std::min(hi, (i + 1) * out) - std::max(lo, i * out);
@@ -87,40 +87,63 @@ Scaler::Axis Scaler::weigh(int out, int in) {
       sum += w;
     }
     // Rounding must neither darken nor brighten: the largest tap takes the rest.
-    auto largest = std::max_element(a.weights.begin() + at, a.weights.end());
+    auto largest = std::max_element(a.weights.begin() + static_cast<std::ptrdiff_t>(at), a.weights.end());
     *largest = static_cast<std::uint16_t>(*largest + ONE - sum);
+  }
+  a.reaching.resize(static_cast<std::size_t>(in) + 1);
+  a.after.resize(static_cast<std::size_t>(in) + 1);
+  const auto count = static_cast<std::uint32_t>(a.spans.size());
+  std::uint32_t reaching = 0, after = 0;
+  for (int edge = 0; edge <= in; ++edge) {
+    while (reaching < count && a.spans[reaching].first + a.spans[reaching].taps - 1 < edge) ++reaching;
+    while (after < count && a.spans[after].first < edge) ++after;
+    a.reaching[static_cast<std::size_t>(edge)] = reaching;
+    a.after[static_cast<std::size_t>(edge)] = after;
   }
   return a;
 }
 
+// Along a row the picture is runs of one colour. Output pixels that lie
+// wholly in a run are that colour: mixing pixels of one colour in linear
+// light gives it back, since every byte survives the round trip through
+// linear light. Only the output pixels across the edge of two runs mix.
 template <PixelOrder order>
 void Scaler::write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
                        const std::uint16_t* __restrict linear) const {
+  const Span* spans = across_.spans.data();
+  const auto count = static_cast<std::uint32_t>(across_.spans.size());
+  const auto start = [&](std::uint32_t k) { return k < count ? spans[k].at : static_cast<std::uint32_t>(across_.out); };
   const std::uint16_t* __restrict weights = across_.weights.data();
-  for (const Span& s : across_.spans) {
-    const std::uint32_t length = s.length;
-    if (s.taps == 1) {
-      const std::uint32_t c = colours[s.first], p = pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
-      for (std::uint32_t k = 0; k < length; ++k) out[k] = p;
-      out += length;
-      continue;
+  std::uint32_t k = 0;  // the next span to draw
+  for (int x = 0; x < W;) {
+    const std::uint32_t c = colours[x];
+    int end = x + 1;
+    while (end < W && colours[end] == c) ++end;
+    const std::uint32_t inside = across_.reaching[static_cast<std::size_t>(end)];
+    if (inside > k) {
+      std::fill(out + start(k), out + start(inside), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      k = inside;
     }
-    const std::uint16_t* l = linear + std::size_t{s.first} * 3;
-    const std::uint16_t* w = weights + s.weights;
-    std::uint32_t r = 0, g = 0, b = 0;
-    if (s.taps == 2) {
-      const std::uint32_t wa = w[0], wb = w[1];
-      r = l[0] * wa + l[3] * wb;
-      g = l[1] * wa + l[4] * wb;
-      b = l[2] * wa + l[5] * wb;
-    } else {
-      for (int t = 0; t < s.taps; ++t, l += 3) {
-        r += l[0] * std::uint32_t{w[t]};
-        g += l[1] * std::uint32_t{w[t]};
-        b += l[2] * std::uint32_t{w[t]};
+    for (const std::uint32_t across = across_.after[static_cast<std::size_t>(end)]; k < across; ++k) {
+      const Span& s = spans[k];
+      const std::uint16_t* l = linear + std::size_t{s.first} * 3;
+      const std::uint16_t* w = weights + s.weights;
+      std::uint32_t r = 0, g = 0, b = 0;
+      if (s.taps == 2) {
+        const std::uint32_t wa = w[0], wb = w[1];
+        r = l[0] * wa + l[3] * wb;
+        g = l[1] * wa + l[4] * wb;
+        b = l[2] * wa + l[5] * wb;
+      } else {
+        for (int t = 0; t < s.taps; ++t, l += 3) {
+          r += l[0] * std::uint32_t{w[t]};
+          g += l[1] * std::uint32_t{w[t]};
+          b += l[2] * std::uint32_t{w[t]};
+        }
       }
+      out[s.at] = pack<order>(encode(r >> WEIGHT_BITS), encode(g >> WEIGHT_BITS), encode(b >> WEIGHT_BITS));
     }
-    *out++ = pack<order>(encode(r >> WEIGHT_BITS), encode(g >> WEIGHT_BITS), encode(b >> WEIGHT_BITS));
+    x = end;
   }
 }
 
@@ -134,30 +157,67 @@ void Scaler::draw(const PixelFrame& frame, const Target& to) {
 
 // Marks each pixel of a checkerboard of two colours (any 2 x 2 pixels of
 // it) with where its neighbour of the other colour is: 1 left, 2 right.
+// Where a pixel is in several such 2 x 2 blocks, the lowest, rightmost one
+// says.
 void Scaler::find_checkerboards(const PixelFrame& frame) {
-  checker_.assign(std::size_t{W} * H, 0);
-  const std::uint32_t* f = frame.data();
-  for (int y = 0; y + 1 < H; ++y) {
-    const std::uint32_t* row = f + std::ptrdiff_t{y} * W;
-    const std::uint32_t* below = row + W;
-    std::uint8_t* mark = &checker_[std::size_t{static_cast<unsigned>(y)} * W];
-    for (int x = 0; x + 1 < W; ++x) {
-      if (row[x] != row[x + 1] && row[x] == below[x + 1] && row[x + 1] == below[x]) {
-        mark[x] = mark[x + W] = 2;
-        mark[x + 1] = mark[x + 1 + W] = 1;
+  checker_.resize(std::size_t{W} * H);
+  // Per pixel of the row above and of this row: whether the 2 x 2 block
+  // whose top left it is is a checkerboard.
+  std::array<std::uint8_t, W> above{}, here{};
+  for (int y = 0; y < H; ++y) {
+    const std::uint32_t* __restrict row = frame.data() + std::ptrdiff_t{y} * W;
+    if (y + 1 < H) {
+      const std::uint32_t* __restrict below = row + W;
+      for (int x = 0; x + 1 < W; ++x) {
+        here[static_cast<std::size_t>(x)] =
+            (row[x] != row[x + 1]) & (row[x] == below[x + 1]) & (row[x + 1] == below[x]);
+      }
+    } else {
+      here.fill(0);
+    }
+    std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
+    mark[0] = here[0] ? 2 : above[0] ? 2 : 0;
+    for (std::size_t x = 1; x < W; ++x) {
+      mark[x] = here[x] ? 2 : here[x - 1] ? 1 : above[x] ? 2 : above[x - 1] ? 1 : 0;
+    }
+    above = here;
+  }
+}
+
+// Rows alike (the same pixels and, where checkerboards are flattened, the
+// same checkerboard) are decoded and drawn once: the field's rows repeat
+// every two rows, and most rows of a box are alike.
+void Scaler::sort_rows(const PixelFrame& frame) {
+  kind_.resize(H);
+  const auto alike = [&](int y, int z) {
+    return std::memcmp(frame.data() + std::ptrdiff_t{y} * W, frame.data() + std::ptrdiff_t{z} * W, W * 4) == 0 &&
+           (!flatten_ || std::memcmp(&checker_[static_cast<std::size_t>(y) * W],
+                                     &checker_[static_cast<std::size_t>(z) * W], W) == 0);
+  };
+  for (int y = 0; y < H; ++y) {
+    int& kind = kind_[static_cast<std::size_t>(y)];
+    kind = y;
+    for (const int back : {2, 1}) {
+      if (y >= back && alike(y, y - back)) {
+        kind = kind_[static_cast<std::size_t>(y - back)];
+        break;
       }
     }
   }
 }
 
 const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
-  for (const Decoded& d : decoded_) {
-    if (d.row == row) return d;
+  const int kind = kind_[static_cast<std::size_t>(row)];
+  for (Decoded& d : decoded_) {
+    if (d.kind == kind) {
+      d.used = ++uses_;
+      return d;
+    }
   }
-  // Rows are asked for top to bottom, each by at most a few output rows in
-  // turn: the slot decoded longer ago is taken.
-  Decoded& d = decoded_[0].used < decoded_[1].used ? decoded_[0] : decoded_[1];
-  d.row = row;
+  // Rows are asked for top to bottom: the slot used longest ago is taken.
+  Decoded& d = *std::min_element(std::begin(decoded_), std::end(decoded_),
+                                 [](const Decoded& x, const Decoded& y) { return x.used < y.used; });
+  d.kind = kind;
   d.used = ++uses_;
   d.linear.resize(W * 3);
   d.colours.resize(W);
@@ -200,6 +260,36 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   return d;
 }
 
+void Scaler::mix_rows(const PixelFrame& frame, int first, int taps, const std::uint16_t* w) {
+  mixed_colours_.resize(W);
+  mixed_.resize(W * 3);
+  std::uint16_t* __restrict m = mixed_.data();
+  if (taps == 2) {
+    const Decoded& da = decoded(frame, first);
+    const Decoded& db = decoded(frame, first + 1);
+    const std::uint16_t* __restrict a = da.linear.data();
+    const std::uint16_t* __restrict b = db.linear.data();
+    const std::uint32_t wa = w[0], wb = w[1];
+    for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>((a[i] * wa + b[i] * wb) >> WEIGHT_BITS);
+    // One colour above and below stays that colour, mixed as it may be.
+    for (std::size_t x = 0; x < W; ++x) {
+      const std::uint32_t c = da.colours[x];
+      mixed_colours_[x] = c == db.colours[x] ? c : encode(m[x * 3]) << 16 | encode(m[x * 3 + 1]) << 8 | encode(m[x * 3 + 2]);
+    }
+    return;
+  }
+  // Smaller than the machine's screen: several rows to an output row.
+  accumulated_.assign(W * 3, 0);
+  for (int k = 0; k < taps; ++k) {
+    const std::uint16_t* a = decoded(frame, first + k).linear.data();
+    for (std::size_t i = 0; i < W * 3; ++i) accumulated_[i] += a[i] * std::uint32_t{w[k]};
+  }
+  for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>(accumulated_[i] >> WEIGHT_BITS);
+  for (std::size_t x = 0; x < W; ++x) {
+    mixed_colours_[x] = encode(m[x * 3]) << 16 | encode(m[x * 3 + 1]) << 8 | encode(m[x * 3 + 2]);
+  }
+}
+
 template <PixelOrder order>
 void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   if (to.width <= 0 || to.height <= 0) return;
@@ -212,46 +302,50 @@ void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   const bool whole = !mixes_across && down_.weights.empty();
   flatten_ = !whole;
   if (flatten_) find_checkerboards(frame);
-  for (Decoded& d : decoded_) d.row = -1;
-  mixed_colours_.resize(W);
-  mixed_.resize(W * 3);
+  sort_rows(frame);
+  for (Decoded& d : decoded_) d.kind = -1;
+  // The last few rows drawn: enough for every phase of a scale's weights
+  // over the field's two rows.
+  drawn_.assign(16, Drawn{});
+  next_drawn_ = 0;
   auto* row = static_cast<std::uint8_t*>(to.pixels);
   const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
   for (const Span& s : down_.spans) {
-    const std::uint16_t* linear = mixed_.data();
-    const std::uint32_t* colours = mixed_colours_.data();
-    if (s.taps == 1) {
-      if (whole) {
+    const int kind = kind_[s.first];
+    bool one_kind = true;
+    for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
+    // Rows of one kind mixed are that row (as along a row).
+    Drawn key{kind, kind, 0, nullptr};
+    if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
+    const auto same = std::find_if(drawn_.begin(), drawn_.end(), [&](const Drawn& d) {
+      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
+             d.second_kind == key.second_kind && d.weight == key.weight;
+    });
+    auto* first = row;
+    if (same != drawn_.end()) {
+      std::memcpy(first, same->row, row_bytes);
+    } else {
+      const std::uint16_t* linear = nullptr;
+      const std::uint32_t* colours = nullptr;
+      if (!one_kind) {
+        mix_rows(frame, s.first, s.taps, &down_.weights[s.weights]);
+        colours = mixed_colours_.data();
+        linear = mixed_.data();
+      } else if (whole) {
         colours = frame.data() + std::ptrdiff_t{s.first} * W;
       } else {
         const Decoded& d = decoded(frame, s.first);
         colours = d.colours.data();
         linear = d.linear.data();
       }
-    } else {
-      std::uint16_t* m = mixed_.data();
-      const std::uint16_t* w = &down_.weights[s.weights];
-      if (s.taps == 2) {
-        const std::uint16_t* a = decoded(frame, s.first).linear.data();
-        const std::uint16_t* b = decoded(frame, s.first + 1).linear.data();
-        const std::uint32_t wa = w[0], wb = w[1];
-        for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>((a[i] * wa + b[i] * wb) >> WEIGHT_BITS);
-      } else {
-        // Smaller than the machine's screen: several rows to an output row.
-        accumulated_.assign(W * 3, 0);
-        for (int k = 0; k < s.taps; ++k) {
-          const std::uint16_t* a = decoded(frame, s.first + k).linear.data();
-          for (std::size_t i = 0; i < W * 3; ++i) accumulated_[i] += a[i] * std::uint32_t{w[k]};
-        }
-        for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>(accumulated_[i] >> WEIGHT_BITS);
-      }
-      for (std::size_t x = 0; x < W; ++x) {
-        mixed_colours_[x] = encode(m[x * 3]) << 16 | encode(m[x * 3 + 1]) << 8 | encode(m[x * 3 + 2]);
+      write_row<order>(reinterpret_cast<std::uint32_t*>(first), colours, linear);
+      if (key.first_kind >= 0) {
+        key.row = first;
+        drawn_[next_drawn_] = key;
+        next_drawn_ = (next_drawn_ + 1) % drawn_.size();
       }
     }
     // Output rows of one source row alike are drawn once and copied.
-    auto* first = row;
-    write_row<order>(reinterpret_cast<std::uint32_t*>(first), colours, linear);
     row += to.pitch;
     for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
   }
