@@ -44,7 +44,56 @@ std::uint32_t pack(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 
 std::uint32_t encode(std::uint32_t linear) { return TABLES.srgb[(linear + 8) >> 4]; }
 
+using scaling::Light;
+using scaling::SourceRow;
+
+Light light_of(std::uint32_t p) {
+  return {TABLES.linear[p >> 16 & 0xFF], TABLES.linear[p >> 8 & 0xFF], TABLES.linear[p & 0xFF]};
+}
+
+std::uint32_t colour_of(const Light& l) { return encode(l.r) << 16 | encode(l.g) << 8 | encode(l.b); }
+
+// Half of one colour and half of another, as a checkerboard of them is seen.
+Light halves(std::uint32_t p, std::uint32_t q) {
+  const Light a = light_of(p), b = light_of(q);
+  return {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
+}
+
+// Source rows mixed by their weights, for an output row across their edge:
+// `TAPS` of them, or where that is 0, `taps`.
+template <int TAPS>
+struct MixedRows {
+  const SourceRow* rows;
+  const std::uint16_t* weights;
+  int taps;
+  int count() const { return TAPS > 0 ? TAPS : taps; }
+  // Rows of one colour at a pixel mix to that colour, as along a row.
+  std::uint32_t colour(int x) const {
+    const std::uint32_t c = rows[0].colour(x);
+    for (int k = 1; k < count(); ++k) {
+      if (rows[k].colour(x) != c) return colour_of(light(x));
+    }
+    return c;
+  }
+  Light light(int x) const {
+    std::uint32_t r = 0, g = 0, b = 0;
+    for (int k = 0; k < count(); ++k) {
+      const Light l = rows[k].light(x);
+      r += l.r * std::uint32_t{weights[k]};
+      g += l.g * std::uint32_t{weights[k]};
+      b += l.b * std::uint32_t{weights[k]};
+    }
+    return {r >> WEIGHT_BITS, g >> WEIGHT_BITS, b >> WEIGHT_BITS};
+  }
+};
+
 }  // namespace
+
+inline Light SourceRow::light(int x) const {
+  const std::uint32_t p = pixels[x];
+  if (marks == nullptr || marks[x] == 0) return light_of(p);
+  return halves(p, pixels[marks[x] == 1 ? x - 1 : x + 1]);
+}
 
 Rect fit_picture(int width, int height) {
   int w = 0, h = 0;
@@ -107,18 +156,26 @@ Scaler::Axis Scaler::weigh(int out, int in) {
 // wholly in a run are that colour: mixing pixels of one colour in linear
 // light gives it back, since every byte survives the round trip through
 // linear light. Only the output pixels across the edge of two runs mix.
-template <PixelOrder order>
-void Scaler::write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
-                       const std::uint16_t* __restrict linear) const {
+template <PixelOrder order, class Row>
+void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
   const Span* spans = across_.spans.data();
   const auto count = static_cast<std::uint32_t>(across_.spans.size());
   const auto start = [&](std::uint32_t k) { return k < count ? spans[k].at : static_cast<std::uint32_t>(across_.out); };
+  if (across_.weights.empty()) {
+    // Nothing mixes along the row: each span is one source pixel's colour.
+    for (const Span& s : across_.spans) {
+      const std::uint32_t c = row.colour(s.first);
+      std::fill_n(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+    }
+    return;
+  }
   const std::uint16_t* __restrict weights = across_.weights.data();
   std::uint32_t k = 0;  // the next span to draw
+  std::uint32_t next = row.colour(0);
   for (int x = 0; x < W;) {
-    const std::uint32_t c = colours[x];
+    const std::uint32_t c = next;
     int end = x + 1;
-    while (end < W && colours[end] == c) ++end;
+    while (end < W && (next = row.colour(end)) == c) ++end;
     const std::uint32_t inside = across_.reaching[static_cast<std::size_t>(end)];
     if (inside > k) {
       std::fill(out + start(k), out + start(inside), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
@@ -126,20 +183,13 @@ void Scaler::write_row(std::uint32_t* __restrict out, const std::uint32_t* __res
     }
     for (const std::uint32_t across = across_.after[static_cast<std::size_t>(end)]; k < across; ++k) {
       const Span& s = spans[k];
-      const std::uint16_t* l = linear + std::size_t{s.first} * 3;
       const std::uint16_t* w = weights + s.weights;
       std::uint32_t r = 0, g = 0, b = 0;
-      if (s.taps == 2) {
-        const std::uint32_t wa = w[0], wb = w[1];
-        r = l[0] * wa + l[3] * wb;
-        g = l[1] * wa + l[4] * wb;
-        b = l[2] * wa + l[5] * wb;
-      } else {
-        for (int t = 0; t < s.taps; ++t, l += 3) {
-          r += l[0] * std::uint32_t{w[t]};
-          g += l[1] * std::uint32_t{w[t]};
-          b += l[2] * std::uint32_t{w[t]};
-        }
+      for (int t = 0; t < s.taps; ++t) {
+        const Light l = row.light(s.first + t);
+        r += l.r * std::uint32_t{w[t]};
+        g += l.g * std::uint32_t{w[t]};
+        b += l.b * std::uint32_t{w[t]};
       }
       out[s.at] = pack<order>(encode(r >> WEIGHT_BITS), encode(g >> WEIGHT_BITS), encode(b >> WEIGHT_BITS));
     }
@@ -219,21 +269,16 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
                                  [](const Decoded& x, const Decoded& y) { return x.used < y.used; });
   d.kind = kind;
   d.used = ++uses_;
-  d.linear.resize(W * 3);
   d.colours.resize(W);
   const std::uint32_t* in = frame.data() + std::ptrdiff_t{row} * W;
   const std::uint8_t* mark = flatten_ ? &checker_[static_cast<std::size_t>(row) * W] : nullptr;
-  std::uint16_t* l = d.linear.data();
+  d.row = {d.colours.data(), in, mark};
   // The colour of the checkerboard met last: a field is one pair of colours.
   std::uint32_t pair_low = 0, pair_high = 0, pair_colour = 0;
-  std::uint16_t pair_linear[3] = {};
   bool pair_known = false;
-  for (int x = 0; x < W; ++x, l += 3) {
+  for (int x = 0; x < W; ++x) {
     const std::uint32_t p = in[x];
     if (mark == nullptr || mark[x] == 0) {
-      l[0] = TABLES.linear[p >> 16 & 0xFF];
-      l[1] = TABLES.linear[p >> 8 & 0xFF];
-      l[2] = TABLES.linear[p & 0xFF];
       d.colours[static_cast<std::size_t>(x)] = p;
       continue;
     }
@@ -245,56 +290,23 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
       pair_known = true;
       pair_low = low;
       pair_high = high;
-      for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        pair_linear[c] = static_cast<std::uint16_t>(
-            (TABLES.linear[low >> shift & 0xFF] + TABLES.linear[high >> shift & 0xFF]) / 2);
-      }
-      pair_colour = encode(pair_linear[0]) << 16 | encode(pair_linear[1]) << 8 | encode(pair_linear[2]);
+      pair_colour = colour_of(halves(low, high));
     }
-    l[0] = pair_linear[0];
-    l[1] = pair_linear[1];
-    l[2] = pair_linear[2];
     d.colours[static_cast<std::size_t>(x)] = pair_colour;
   }
   return d;
-}
-
-void Scaler::mix_rows(const PixelFrame& frame, int first, int taps, const std::uint16_t* w) {
-  mixed_colours_.resize(W);
-  mixed_.resize(W * 3);
-  std::uint16_t* __restrict m = mixed_.data();
-  if (taps == 2) {
-    const Decoded& da = decoded(frame, first);
-    const Decoded& db = decoded(frame, first + 1);
-    const std::uint16_t* __restrict a = da.linear.data();
-    const std::uint16_t* __restrict b = db.linear.data();
-    const std::uint32_t wa = w[0], wb = w[1];
-    for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>((a[i] * wa + b[i] * wb) >> WEIGHT_BITS);
-    // One colour above and below stays that colour, mixed as it may be.
-    for (std::size_t x = 0; x < W; ++x) {
-      const std::uint32_t c = da.colours[x];
-      mixed_colours_[x] = c == db.colours[x] ? c : encode(m[x * 3]) << 16 | encode(m[x * 3 + 1]) << 8 | encode(m[x * 3 + 2]);
-    }
-    return;
-  }
-  // Smaller than the machine's screen: several rows to an output row.
-  accumulated_.assign(W * 3, 0);
-  for (int k = 0; k < taps; ++k) {
-    const std::uint16_t* a = decoded(frame, first + k).linear.data();
-    for (std::size_t i = 0; i < W * 3; ++i) accumulated_[i] += a[i] * std::uint32_t{w[k]};
-  }
-  for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>(accumulated_[i] >> WEIGHT_BITS);
-  for (std::size_t x = 0; x < W; ++x) {
-    mixed_colours_[x] = encode(m[x * 3]) << 16 | encode(m[x * 3 + 1]) << 8 | encode(m[x * 3 + 2]);
-  }
 }
 
 template <PixelOrder order>
 void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   if (to.width <= 0 || to.height <= 0) return;
   if (across_.out != to.width) across_ = weigh(to.width, W);
-  if (down_.out != to.height) down_ = weigh(to.height, H);
+  if (down_.out != to.height) {
+    down_ = weigh(to.height, H);
+    std::size_t taps = 1;
+    for (const Span& s : down_.spans) taps = std::max<std::size_t>(taps, s.taps);
+    decoded_.resize(std::max<std::size_t>(4, taps + 1));
+  }
   const bool mixes_across = !across_.weights.empty();
   // At a whole scale the checkerboard is drawn as it is; at any other it
   // cannot be (its squares would be of two sizes, in bands), so it is drawn
@@ -325,20 +337,20 @@ void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
     if (same != drawn_.end()) {
       std::memcpy(first, same->row, row_bytes);
     } else {
-      const std::uint16_t* linear = nullptr;
-      const std::uint32_t* colours = nullptr;
-      if (!one_kind) {
-        mix_rows(frame, s.first, s.taps, &down_.weights[s.weights]);
-        colours = mixed_colours_.data();
-        linear = mixed_.data();
-      } else if (whole) {
-        colours = frame.data() + std::ptrdiff_t{s.first} * W;
+      if (one_kind) {
+        const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
+                                  : decoded(frame, s.first).row;
+        write_row<order>(reinterpret_cast<std::uint32_t*>(first), r);
       } else {
-        const Decoded& d = decoded(frame, s.first);
-        colours = d.colours.data();
-        linear = d.linear.data();
+        sources_.resize(s.taps);
+        for (std::size_t k = 0; k < s.taps; ++k) sources_[k] = decoded(frame, s.first + static_cast<int>(k)).row;
+        auto* out = reinterpret_cast<std::uint32_t*>(first);
+        if (s.taps == 2) {
+          write_row<order>(out, MixedRows<2>{sources_.data(), &down_.weights[s.weights], 2});
+        } else {
+          write_row<order>(out, MixedRows<0>{sources_.data(), &down_.weights[s.weights], s.taps});
+        }
       }
-      write_row<order>(reinterpret_cast<std::uint32_t*>(first), colours, linear);
       if (key.first_kind >= 0) {
         key.row = first;
         drawn_[next_drawn_] = key;

@@ -41,6 +41,25 @@ struct Rect {
 // `width` x `height` holds, centred in it; at least 1 x 1.
 Rect fit_picture(int width, int height);
 
+namespace scaling {
+
+// A colour in linear light, 0..65535 a channel.
+struct Light {
+  std::uint32_t r, g, b;
+};
+
+// A source row decoded: its colours, the checkerboard drawn as its colour;
+// its light is worked out only where pixels of two colours are mixed.
+struct SourceRow {
+  const std::uint32_t* colours;
+  const std::uint32_t* pixels;
+  const std::uint8_t* marks;  // or none, where checkerboards are kept
+  std::uint32_t colour(int x) const { return colours[x]; }
+  Light light(int x) const;
+};
+
+}  // namespace scaling
+
 class Scaler {
  public:
   // Draws `frame` into `to`. The weights are worked out again only when the
@@ -69,25 +88,19 @@ class Scaler {
   static Axis weigh(int out, int in);
   template <PixelOrder order>
   void draw_in(const PixelFrame& frame, const Target& to);
-  // One output row from a source row (or source rows mixed): its colours as
-  // 0xRRGGBB and, in linear light, `linear` (needed only where pixels of
-  // other colours are mixed across).
-  template <PixelOrder order>
-  void write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
-                 const std::uint16_t* __restrict linear) const;
-  // A source row as colours and in linear light (3 channels), decoded once
-  // for every row alike.
+  // One output row from a source row (or source rows mixed).
+  template <PixelOrder order, class Row>
+  void write_row(std::uint32_t* __restrict out, const Row& row) const;
+  // A source row, decoded once for every row alike.
   struct Decoded {
     int kind = -1;
     std::uint64_t used = 0;
     std::vector<std::uint32_t> colours;
-    std::vector<std::uint16_t> linear;
+    scaling::SourceRow row{};
   };
   const Decoded& decoded(const PixelFrame& frame, int row);
   void find_checkerboards(const PixelFrame& frame);
   void sort_rows(const PixelFrame& frame);
-  // Source rows mixed by `taps` weights from `weights`, into mixed_colours_ and mixed_.
-  void mix_rows(const PixelFrame& frame, int first, int taps, const std::uint16_t* weights);
 
   // An output row already drawn in this frame, and what it was drawn from.
   struct Drawn {
@@ -97,10 +110,9 @@ class Scaler {
   };
 
   Axis across_, down_;
-  std::vector<std::uint32_t> mixed_colours_;  // source rows mixed, as 0xRRGGBB
-  std::vector<std::uint16_t> mixed_;          // and in linear light
-  std::vector<std::uint32_t> accumulated_;
-  Decoded decoded_[4];
+  // Enough for every source row an output row mixes, and the next.
+  std::vector<Decoded> decoded_;
+  std::vector<scaling::SourceRow> sources_;  // those an output row mixes
   std::uint64_t uses_ = 0;
   bool flatten_ = false;  // checkerboards drawn as their colour
   std::vector<std::uint8_t> checker_;  // per pixel: 0, or its checkerboard neighbour (1 left, 2 right)
