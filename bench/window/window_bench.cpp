@@ -89,8 +89,9 @@ void present_frame_full_screen_4k(benchmark::State& state) {
 }
 BENCHMARK(present_frame_full_screen_4k)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The scaler alone, to the picture of a window at 1x and at 1.5x, and of
-// full screen on 1920 x 1080 (2.7x) and on 3840 x 2160 (5.4x).
+// The scaler alone, to the picture of a window at 1x and at 1.5x, of a
+// phone's page (1168 x 730), and of full screen on 1920 x 1080 (2.7x) and on
+// 3840 x 2160 (5.4x).
 void scale_frame(benchmark::State& state) {
   const auto width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   view::PixelFrame frame;
@@ -105,6 +106,7 @@ void scale_frame(benchmark::State& state) {
 BENCHMARK(scale_frame)
     ->Args({640, 400})
     ->Args({960, 600})
+    ->Args({1168, 730})
     ->Args({1728, 1080})
     ->Args({3456, 2160})
     ->Unit(benchmark::kMicrosecond);

@@ -44,7 +44,56 @@ std::uint32_t pack(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 
 std::uint32_t encode(std::uint32_t linear) { return TABLES.srgb[(linear + 8) >> 4]; }
 
+using scaling::Light;
+using scaling::SourceRow;
+
+Light light_of(std::uint32_t p) {
+  return {TABLES.linear[p >> 16 & 0xFF], TABLES.linear[p >> 8 & 0xFF], TABLES.linear[p & 0xFF]};
+}
+
+std::uint32_t colour_of(const Light& l) { return encode(l.r) << 16 | encode(l.g) << 8 | encode(l.b); }
+
+// Half of one colour and half of another, as a checkerboard of them is seen.
+Light halves(std::uint32_t p, std::uint32_t q) {
+  const Light a = light_of(p), b = light_of(q);
+  return {(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2};
+}
+
+// Source rows mixed by their weights, for an output row across their edge:
+// `TAPS` of them, or where that is 0, `taps`.
+template <int TAPS>
+struct MixedRows {
+  const SourceRow* rows;
+  const std::uint16_t* weights;
+  int taps;
+  int count() const { return TAPS > 0 ? TAPS : taps; }
+  // Rows of one colour at a pixel mix to that colour, as along a row.
+  std::uint32_t colour(int x) const {
+    const std::uint32_t c = rows[0].colour(x);
+    for (int k = 1; k < count(); ++k) {
+      if (rows[k].colour(x) != c) return colour_of(light(x));
+    }
+    return c;
+  }
+  Light light(int x) const {
+    std::uint32_t r = 0, g = 0, b = 0;
+    for (int k = 0; k < count(); ++k) {
+      const Light l = rows[k].light(x);
+      r += l.r * std::uint32_t{weights[k]};
+      g += l.g * std::uint32_t{weights[k]};
+      b += l.b * std::uint32_t{weights[k]};
+    }
+    return {r >> WEIGHT_BITS, g >> WEIGHT_BITS, b >> WEIGHT_BITS};
+  }
+};
+
 }  // namespace
+
+inline Light SourceRow::light(int x) const {
+  const std::uint32_t p = pixels[x];
+  if (marks == nullptr || marks[x] == 0) return light_of(p);
+  return halves(p, pixels[marks[x] == 1 ? x - 1 : x + 1]);
+}
 
 Rect fit_picture(int width, int height) {
   int w = 0, h = 0;
@@ -73,12 +122,12 @@ Scaler::Axis Scaler::weigh(int out, int in) {
       if (!a.spans.empty() && a.spans.back().taps == 1 && a.spans.back().first == first) {
         ++a.spans.back().length;
       } else {
-        a.spans.push_back({1, first, 1, 0});
+        a.spans.push_back({1, static_cast<std::uint32_t>(o), first, 1, 0});
       }
       continue;
     }
     const auto at = static_cast<std::uint32_t>(a.weights.size());
-    a.spans.push_back({1, first, static_cast<std::uint16_t>(last - first + 1), at});
+    a.spans.push_back({1, static_cast<std::uint32_t>(o), first, static_cast<std::uint16_t>(last - first + 1), at});
     int sum = 0;
     for (long long i = first; i <= last; ++i) {
       const long long overlap = std::min(hi, (i + 1) * out) - std::max(lo, i * out);
@@ -87,40 +136,64 @@ Scaler::Axis Scaler::weigh(int out, int in) {
       sum += w;
     }
     // Rounding must neither darken nor brighten: the largest tap takes the rest.
-    auto largest = std::max_element(a.weights.begin() + at, a.weights.end());
+    auto largest = std::max_element(a.weights.begin() + static_cast<std::ptrdiff_t>(at), a.weights.end());
     *largest = static_cast<std::uint16_t>(*largest + ONE - sum);
+  }
+  a.reaching.resize(static_cast<std::size_t>(in) + 1);
+  a.after.resize(static_cast<std::size_t>(in) + 1);
+  const auto count = static_cast<std::uint32_t>(a.spans.size());
+  std::uint32_t reaching = 0, after = 0;
+  for (int edge = 0; edge <= in; ++edge) {
+    while (reaching < count && a.spans[reaching].first + a.spans[reaching].taps - 1 < edge) ++reaching;
+    while (after < count && a.spans[after].first < edge) ++after;
+    a.reaching[static_cast<std::size_t>(edge)] = reaching;
+    a.after[static_cast<std::size_t>(edge)] = after;
   }
   return a;
 }
 
-template <PixelOrder order>
-void Scaler::write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
-                       const std::uint16_t* __restrict linear) const {
+// Along a row the picture is runs of one colour. Output pixels that lie
+// wholly in a run are that colour: mixing pixels of one colour in linear
+// light gives it back, since every byte survives the round trip through
+// linear light. Only the output pixels across the edge of two runs mix.
+template <PixelOrder order, class Row>
+void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
+  const Span* spans = across_.spans.data();
+  const auto count = static_cast<std::uint32_t>(across_.spans.size());
+  const auto start = [&](std::uint32_t k) { return k < count ? spans[k].at : static_cast<std::uint32_t>(across_.out); };
+  if (across_.weights.empty()) {
+    // Nothing mixes along the row: each span is one source pixel's colour.
+    for (const Span& s : across_.spans) {
+      const std::uint32_t c = row.colour(s.first);
+      std::fill_n(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+    }
+    return;
+  }
   const std::uint16_t* __restrict weights = across_.weights.data();
-  for (const Span& s : across_.spans) {
-    const std::uint32_t length = s.length;
-    if (s.taps == 1) {
-      const std::uint32_t c = colours[s.first], p = pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
-      for (std::uint32_t k = 0; k < length; ++k) out[k] = p;
-      out += length;
-      continue;
+  std::uint32_t k = 0;  // the next span to draw
+  std::uint32_t next = row.colour(0);
+  for (int x = 0; x < W;) {
+    const std::uint32_t c = next;
+    int end = x + 1;
+    while (end < W && (next = row.colour(end)) == c) ++end;
+    const std::uint32_t inside = across_.reaching[static_cast<std::size_t>(end)];
+    if (inside > k) {
+      std::fill(out + start(k), out + start(inside), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      k = inside;
     }
-    const std::uint16_t* l = linear + std::size_t{s.first} * 3;
-    const std::uint16_t* w = weights + s.weights;
-    std::uint32_t r = 0, g = 0, b = 0;
-    if (s.taps == 2) {
-      const std::uint32_t wa = w[0], wb = w[1];
-      r = l[0] * wa + l[3] * wb;
-      g = l[1] * wa + l[4] * wb;
-      b = l[2] * wa + l[5] * wb;
-    } else {
-      for (int t = 0; t < s.taps; ++t, l += 3) {
-        r += l[0] * std::uint32_t{w[t]};
-        g += l[1] * std::uint32_t{w[t]};
-        b += l[2] * std::uint32_t{w[t]};
+    for (const std::uint32_t across = across_.after[static_cast<std::size_t>(end)]; k < across; ++k) {
+      const Span& s = spans[k];
+      const std::uint16_t* w = weights + s.weights;
+      std::uint32_t r = 0, g = 0, b = 0;
+      for (int t = 0; t < s.taps; ++t) {
+        const Light l = row.light(s.first + t);
+        r += l.r * std::uint32_t{w[t]};
+        g += l.g * std::uint32_t{w[t]};
+        b += l.b * std::uint32_t{w[t]};
       }
+      out[s.at] = pack<order>(encode(r >> WEIGHT_BITS), encode(g >> WEIGHT_BITS), encode(b >> WEIGHT_BITS));
     }
-    *out++ = pack<order>(encode(r >> WEIGHT_BITS), encode(g >> WEIGHT_BITS), encode(b >> WEIGHT_BITS));
+    x = end;
   }
 }
 
@@ -134,46 +207,78 @@ void Scaler::draw(const PixelFrame& frame, const Target& to) {
 
 // Marks each pixel of a checkerboard of two colours (any 2 x 2 pixels of
 // it) with where its neighbour of the other colour is: 1 left, 2 right.
+// Where a pixel is in several such 2 x 2 blocks, the lowest, rightmost one
+// says.
 void Scaler::find_checkerboards(const PixelFrame& frame) {
-  checker_.assign(std::size_t{W} * H, 0);
-  const std::uint32_t* f = frame.data();
-  for (int y = 0; y + 1 < H; ++y) {
-    const std::uint32_t* row = f + std::ptrdiff_t{y} * W;
-    const std::uint32_t* below = row + W;
-    std::uint8_t* mark = &checker_[std::size_t{static_cast<unsigned>(y)} * W];
-    for (int x = 0; x + 1 < W; ++x) {
-      if (row[x] != row[x + 1] && row[x] == below[x + 1] && row[x + 1] == below[x]) {
-        mark[x] = mark[x + W] = 2;
-        mark[x + 1] = mark[x + 1 + W] = 1;
+  checker_.resize(std::size_t{W} * H);
+  // Per pixel of the row above and of this row: whether the 2 x 2 block
+  // whose top left it is is a checkerboard.
+  std::array<std::uint8_t, W> above{}, here{};
+  for (int y = 0; y < H; ++y) {
+    const std::uint32_t* __restrict row = frame.data() + std::ptrdiff_t{y} * W;
+    if (y + 1 < H) {
+      const std::uint32_t* __restrict below = row + W;
+      for (int x = 0; x + 1 < W; ++x) {
+        here[static_cast<std::size_t>(x)] =
+            (row[x] != row[x + 1]) & (row[x] == below[x + 1]) & (row[x + 1] == below[x]);
+      }
+    } else {
+      here.fill(0);
+    }
+    std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
+    mark[0] = here[0] ? 2 : above[0] ? 2 : 0;
+    for (std::size_t x = 1; x < W; ++x) {
+      mark[x] = here[x] ? 2 : here[x - 1] ? 1 : above[x] ? 2 : above[x - 1] ? 1 : 0;
+    }
+    above = here;
+  }
+}
+
+// Rows alike (the same pixels and, where checkerboards are flattened, the
+// same checkerboard) are decoded and drawn once: the field's rows repeat
+// every two rows, and most rows of a box are alike.
+void Scaler::sort_rows(const PixelFrame& frame) {
+  kind_.resize(H);
+  const auto alike = [&](int y, int z) {
+    return std::memcmp(frame.data() + std::ptrdiff_t{y} * W, frame.data() + std::ptrdiff_t{z} * W, W * 4) == 0 &&
+           (!flatten_ || std::memcmp(&checker_[static_cast<std::size_t>(y) * W],
+                                     &checker_[static_cast<std::size_t>(z) * W], W) == 0);
+  };
+  for (int y = 0; y < H; ++y) {
+    int& kind = kind_[static_cast<std::size_t>(y)];
+    kind = y;
+    for (const int back : {2, 1}) {
+      if (y >= back && alike(y, y - back)) {
+        kind = kind_[static_cast<std::size_t>(y - back)];
+        break;
       }
     }
   }
 }
 
 const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
-  for (const Decoded& d : decoded_) {
-    if (d.row == row) return d;
+  const int kind = kind_[static_cast<std::size_t>(row)];
+  for (Decoded& d : decoded_) {
+    if (d.kind == kind) {
+      d.used = ++uses_;
+      return d;
+    }
   }
-  // Rows are asked for top to bottom, each by at most a few output rows in
-  // turn: the slot decoded longer ago is taken.
-  Decoded& d = decoded_[0].used < decoded_[1].used ? decoded_[0] : decoded_[1];
-  d.row = row;
+  // Rows are asked for top to bottom: the slot used longest ago is taken.
+  Decoded& d = *std::min_element(std::begin(decoded_), std::end(decoded_),
+                                 [](const Decoded& x, const Decoded& y) { return x.used < y.used; });
+  d.kind = kind;
   d.used = ++uses_;
-  d.linear.resize(W * 3);
   d.colours.resize(W);
   const std::uint32_t* in = frame.data() + std::ptrdiff_t{row} * W;
   const std::uint8_t* mark = flatten_ ? &checker_[static_cast<std::size_t>(row) * W] : nullptr;
-  std::uint16_t* l = d.linear.data();
+  d.row = {d.colours.data(), in, mark};
   // The colour of the checkerboard met last: a field is one pair of colours.
   std::uint32_t pair_low = 0, pair_high = 0, pair_colour = 0;
-  std::uint16_t pair_linear[3] = {};
   bool pair_known = false;
-  for (int x = 0; x < W; ++x, l += 3) {
+  for (int x = 0; x < W; ++x) {
     const std::uint32_t p = in[x];
     if (mark == nullptr || mark[x] == 0) {
-      l[0] = TABLES.linear[p >> 16 & 0xFF];
-      l[1] = TABLES.linear[p >> 8 & 0xFF];
-      l[2] = TABLES.linear[p & 0xFF];
       d.colours[static_cast<std::size_t>(x)] = p;
       continue;
     }
@@ -185,16 +290,8 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
       pair_known = true;
       pair_low = low;
       pair_high = high;
-      for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        pair_linear[c] = static_cast<std::uint16_t>(
-            (TABLES.linear[low >> shift & 0xFF] + TABLES.linear[high >> shift & 0xFF]) / 2);
-      }
-      pair_colour = encode(pair_linear[0]) << 16 | encode(pair_linear[1]) << 8 | encode(pair_linear[2]);
+      pair_colour = colour_of(halves(low, high));
     }
-    l[0] = pair_linear[0];
-    l[1] = pair_linear[1];
-    l[2] = pair_linear[2];
     d.colours[static_cast<std::size_t>(x)] = pair_colour;
   }
   return d;
@@ -204,7 +301,12 @@ template <PixelOrder order>
 void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   if (to.width <= 0 || to.height <= 0) return;
   if (across_.out != to.width) across_ = weigh(to.width, W);
-  if (down_.out != to.height) down_ = weigh(to.height, H);
+  if (down_.out != to.height) {
+    down_ = weigh(to.height, H);
+    std::size_t taps = 1;
+    for (const Span& s : down_.spans) taps = std::max<std::size_t>(taps, s.taps);
+    decoded_.resize(std::max<std::size_t>(4, taps + 1));
+  }
   const bool mixes_across = !across_.weights.empty();
   // At a whole scale the checkerboard is drawn as it is; at any other it
   // cannot be (its squares would be of two sizes, in bands), so it is drawn
@@ -212,46 +314,50 @@ void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   const bool whole = !mixes_across && down_.weights.empty();
   flatten_ = !whole;
   if (flatten_) find_checkerboards(frame);
-  for (Decoded& d : decoded_) d.row = -1;
-  mixed_colours_.resize(W);
-  mixed_.resize(W * 3);
+  sort_rows(frame);
+  for (Decoded& d : decoded_) d.kind = -1;
+  // The last few rows drawn: enough for every phase of a scale's weights
+  // over the field's two rows.
+  drawn_.assign(16, Drawn{});
+  next_drawn_ = 0;
   auto* row = static_cast<std::uint8_t*>(to.pixels);
   const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
   for (const Span& s : down_.spans) {
-    const std::uint16_t* linear = mixed_.data();
-    const std::uint32_t* colours = mixed_colours_.data();
-    if (s.taps == 1) {
-      if (whole) {
-        colours = frame.data() + std::ptrdiff_t{s.first} * W;
-      } else {
-        const Decoded& d = decoded(frame, s.first);
-        colours = d.colours.data();
-        linear = d.linear.data();
-      }
+    const int kind = kind_[s.first];
+    bool one_kind = true;
+    for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
+    // Rows of one kind mixed are that row (as along a row).
+    Drawn key{kind, kind, 0, nullptr};
+    if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
+    const auto same = std::find_if(drawn_.begin(), drawn_.end(), [&](const Drawn& d) {
+      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
+             d.second_kind == key.second_kind && d.weight == key.weight;
+    });
+    auto* first = row;
+    if (same != drawn_.end()) {
+      std::memcpy(first, same->row, row_bytes);
     } else {
-      std::uint16_t* m = mixed_.data();
-      const std::uint16_t* w = &down_.weights[s.weights];
-      if (s.taps == 2) {
-        const std::uint16_t* a = decoded(frame, s.first).linear.data();
-        const std::uint16_t* b = decoded(frame, s.first + 1).linear.data();
-        const std::uint32_t wa = w[0], wb = w[1];
-        for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>((a[i] * wa + b[i] * wb) >> WEIGHT_BITS);
+      if (one_kind) {
+        const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
+                                  : decoded(frame, s.first).row;
+        write_row<order>(reinterpret_cast<std::uint32_t*>(first), r);
       } else {
-        // Smaller than the machine's screen: several rows to an output row.
-        accumulated_.assign(W * 3, 0);
-        for (int k = 0; k < s.taps; ++k) {
-          const std::uint16_t* a = decoded(frame, s.first + k).linear.data();
-          for (std::size_t i = 0; i < W * 3; ++i) accumulated_[i] += a[i] * std::uint32_t{w[k]};
+        sources_.resize(s.taps);
+        for (std::size_t k = 0; k < s.taps; ++k) sources_[k] = decoded(frame, s.first + static_cast<int>(k)).row;
+        auto* out = reinterpret_cast<std::uint32_t*>(first);
+        if (s.taps == 2) {
+          write_row<order>(out, MixedRows<2>{sources_.data(), &down_.weights[s.weights], 2});
+        } else {
+          write_row<order>(out, MixedRows<0>{sources_.data(), &down_.weights[s.weights], s.taps});
         }
-        for (std::size_t i = 0; i < W * 3; ++i) m[i] = static_cast<std::uint16_t>(accumulated_[i] >> WEIGHT_BITS);
       }
-      for (std::size_t x = 0; x < W; ++x) {
-        mixed_colours_[x] = encode(m[x * 3]) << 16 | encode(m[x * 3 + 1]) << 8 | encode(m[x * 3 + 2]);
+      if (key.first_kind >= 0) {
+        key.row = first;
+        drawn_[next_drawn_] = key;
+        next_drawn_ = (next_drawn_ + 1) % drawn_.size();
       }
     }
     // Output rows of one source row alike are drawn once and copied.
-    auto* first = row;
-    write_row<order>(reinterpret_cast<std::uint32_t*>(first), colours, linear);
     row += to.pitch;
     for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
   }

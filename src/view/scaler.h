@@ -41,6 +41,25 @@ struct Rect {
 // `width` x `height` holds, centred in it; at least 1 x 1.
 Rect fit_picture(int width, int height);
 
+namespace scaling {
+
+// A colour in linear light, 0..65535 a channel.
+struct Light {
+  std::uint32_t r, g, b;
+};
+
+// A source row decoded: its colours, the checkerboard drawn as its colour;
+// its light is worked out only where pixels of two colours are mixed.
+struct SourceRow {
+  const std::uint32_t* colours;
+  const std::uint32_t* pixels;
+  const std::uint8_t* marks;  // or none, where checkerboards are kept
+  std::uint32_t colour(int x) const { return colours[x]; }
+  Light light(int x) const;
+};
+
+}  // namespace scaling
+
 class Scaler {
  public:
   // Draws `frame` into `to`. The weights are worked out again only when the
@@ -52,6 +71,7 @@ class Scaler {
   // pixels it mixes.
   struct Span {
     std::uint32_t length;  // output pixels alike (more than 1 only when unmixed)
+    std::uint32_t at;      // the first of them
     std::uint16_t first;   // the first source pixel
     std::uint16_t taps;    // how many source pixels are mixed
     std::uint32_t weights; // index of the first weight of the taps
@@ -60,36 +80,46 @@ class Scaler {
     int out = 0;
     std::vector<Span> spans;
     std::vector<std::uint16_t> weights;  // in 1/4096, summing to 4096 per span
+    // For each edge between source pixels (0 to 640): the first span
+    // reaching past it, and the first lying wholly after it.
+    std::vector<std::uint32_t> reaching, after;
   };
 
   static Axis weigh(int out, int in);
   template <PixelOrder order>
   void draw_in(const PixelFrame& frame, const Target& to);
-  // One output row from a source row (or source rows mixed): its colours as
-  // 0xRRGGBB and, in linear light, `linear` (needed only where pixels are
-  // mixed across).
-  template <PixelOrder order>
-  void write_row(std::uint32_t* __restrict out, const std::uint32_t* __restrict colours,
-                 const std::uint16_t* __restrict linear) const;
-  // A source row as colours and in linear light (3 channels), decoded once
-  // for the output rows that take it.
+  // One output row from a source row (or source rows mixed).
+  template <PixelOrder order, class Row>
+  void write_row(std::uint32_t* __restrict out, const Row& row) const;
+  // A source row, decoded once for every row alike.
   struct Decoded {
-    int row = -1;
+    int kind = -1;
     std::uint64_t used = 0;
     std::vector<std::uint32_t> colours;
-    std::vector<std::uint16_t> linear;
+    scaling::SourceRow row{};
   };
   const Decoded& decoded(const PixelFrame& frame, int row);
   void find_checkerboards(const PixelFrame& frame);
+  void sort_rows(const PixelFrame& frame);
+
+  // An output row already drawn in this frame, and what it was drawn from.
+  struct Drawn {
+    int first_kind = -1, second_kind = -1;
+    std::uint32_t weight = 0;
+    const std::uint8_t* row = nullptr;
+  };
 
   Axis across_, down_;
-  std::vector<std::uint32_t> mixed_colours_;  // source rows mixed, as 0xRRGGBB
-  std::vector<std::uint16_t> mixed_;          // and in linear light
-  std::vector<std::uint32_t> accumulated_;
-  Decoded decoded_[2];
+  // Enough for every source row an output row mixes, and the next.
+  std::vector<Decoded> decoded_;
+  std::vector<scaling::SourceRow> sources_;  // those an output row mixes
+  std::uint64_t uses_ = 0;
   bool flatten_ = false;  // checkerboards drawn as their colour
   std::vector<std::uint8_t> checker_;  // per pixel: 0, or its checkerboard neighbour (1 left, 2 right)
-  std::uint64_t uses_ = 0;
+  // Per source row: rows alike (same pixels, same checkerboard) share a kind.
+  std::vector<int> kind_;
+  std::vector<Drawn> drawn_;
+  std::size_t next_drawn_ = 0;
 };
 
 }  // namespace view
