@@ -708,13 +708,30 @@ TEST_F(WindowEndToEnd, AHeldKeyQueuesNoMoreThanTheKeyboardBuffer) {
   ASSERT_TRUE(shot_when(question_shown));
   kuku_->signal(SIGSTOP);
   ASSERT_TRUE(stopped(kuku_->pid())) << "kuku did not stop";
+  // Held until the X server has sent kuku's window twice the buffer's
+  // presses, as another client watching the window sees them.
+  Display* d = XOpenDisplay(display_.c_str());
+  ASSERT_NE(d, nullptr);
+  XSelectInput(d, std::stoul(window_), KeyPressMask);
+  XSync(d, False);
   output_of("xdotool keydown a");
-  // Held: the X server repeats it some eighty times meanwhile.
-  std::this_thread::sleep_for(4s);
+  int presses = 0;
+  for (const auto until = Clock::now() + 30s; presses < 32 && Clock::now() < until;) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      presses += e.type == KeyPress;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
   output_of("xdotool keyup a");
+  XCloseDisplay(d);
+  ASSERT_GE(presses, 32) << "the held key was not repeated";
   kuku_->signal(SIGCONT);
   for (const auto until = Clock::now() + 30s; bursts(audio()).empty(); std::this_thread::sleep_for(20ms)) {
-    ASSERT_LT(Clock::now(), until) << "no bell rang for the held key";
+    ASSERT_LT(Clock::now(), until) << "no bell rang for the held key; the audio file holds "
+                                   << (fs::exists(audio()) ? fs::file_size(audio()) : 0) << " bytes, kuku said: "
+                                   << log_text();
   }
   keys("F1");
   ASSERT_TRUE(shot_when(quit_prompt_shown)) << "F1 was not taken after the held key's bells";
