@@ -53,12 +53,11 @@ bool safe_to_fill(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '%') continue;
     std::size_t j = i + 1;
-    // printf's flags, width and precision, then its conversion
-    if (j < s.size() && s[j] == ':') ++j;
-    while (j < s.size() && std::string_view("-+# ").find(s[j]) != std::string_view::npos) ++j;
+    // printf's flags, width and precision, then its conversion; terminfo
+    // reads them in any order, a ':' among them ("%:5:2s").
     std::size_t digits = 0;
-    for (; j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.'); ++j) {
-      digits = s[j] == '.' ? 0 : digits + 1;
+    for (; j < s.size() && std::string_view(":-+# .0123456789").find(s[j]) != std::string_view::npos; ++j) {
+      digits = s[j] >= '0' && s[j] <= '9' ? digits + 1 : 0;
       if (digits > 3) return false;  // a width of a thousand or more: a number needs none such
     }
     if (j < s.size() && (s[j] == 's' || s[j] == 'l')) return false;

@@ -21,7 +21,9 @@ TEST(TerminalCodes, FillsInOnlyWhatTakesNumbersAsNumbers) {
                        Row{"\x1b[%p1%03dm", true}, Row{"%p1%'s'%=%t1%;", true}, Row{"%p1%c", true},
                        Row{"\x1b[%i%p1%s;%p2%dH", false}, Row{"%p1%:-5s", false}, Row{"%p1%5s", false},
                        Row{"%p1%.3s", false}, Row{"%p1%l%d", false}, Row{"%p1%1000d", false},
-                       Row{"%p1%.9999d", false}, Row{"%{8%s", false}, Row{"%%s", false}}) {
+                       Row{"%p1%.9999d", false}, Row{"%{8%s", false}, Row{"%%s", false},
+                       Row{"%p1%:5:2s", false}, Row{"%p1%.5 1000d", false},
+                       Row{"%p1>\367%:%%:51:2s%p1%:5", false}}) {
     EXPECT_EQ(safe_to_fill(r.sequence), r.safe) << r.sequence;
     if (!r.safe) {
       EXPECT_EQ(expand(r.sequence, 2, 5), "") << r.sequence;
