@@ -69,48 +69,57 @@ void GraphicsLibrary::plot(int x, int y) {
   }
 }
 
+// From the drawing position; both end points are drawn, and the n-th pixel
+// from the start takes bit 15 - n % 16 of the line style.
 void GraphicsLibrary::line_to(int x2, int y2) {
-  // Bresenham from the drawing position; both end points are drawn, and the
-  // n-th pixel from the start takes bit 15 - n % 16 of the line style.
-  int x = x_;
-  int y = y_;
-  if (y == y2 && y >= 0 && y < GRAPHICS_HEIGHT) {
-    // Rows (the whole background is 400 of them) need no stepping in y, and
-    // only their part on the screen needs visiting.
-    const int step = x <= x2 ? 1 : -1;
-    const int first = step > 0 ? std::max(x, 0) : std::min(x, GRAPHICS_WIDTH - 1);
-    const int count = (step > 0 ? std::min(x2, GRAPHICS_WIDTH - 1) - first : first - std::max(x2, 0)) + 1;
-    if (count > 0) {
-      const auto c = static_cast<std::uint8_t>(colour_);
-      const auto phase = static_cast<unsigned>(std::abs(first - x));
-      // The style as a mask per pixel, one period of 16 from the first
-      // pixel, so that a row takes no branch per pixel.
-      std::uint8_t mask[16];
-      for (unsigned i = 0; i < 16; ++i) mask[i] = (line_style_ & (0x8000u >> ((phase + i) & 15u))) ? 0xFF : 0x00;
-      std::uint8_t* p = &screen_.pixel(first, y);
-      int i = 0;
-      if (step > 0) {
-        // Left to right, as the background goes: eight pixels at a time.
-        std::uint64_t masks[2], colours = 0x0101010101010101u * c;
-        std::memcpy(masks, mask, sizeof masks);
-        for (; i + 8 <= count; i += 8) {
-          std::uint64_t eight;
-          std::memcpy(&eight, p + i, sizeof eight);
-          const std::uint64_t m = masks[(i / 8) % 2];
-          eight = (eight & ~m) | (colours & m);
-          std::memcpy(p + i, &eight, sizeof eight);
-        }
-      }
-      for (; i < count; ++i) {
-        std::uint8_t& pixel = *(p + i * step);
-        const std::uint8_t m = mask[static_cast<unsigned>(i) & 15u];
-        pixel = static_cast<std::uint8_t>((pixel & ~m) | (c & m));
-      }
-    }
-    x_ = x2;
-    y_ = y2;
-    return;
+  if (y_ == y2) {
+    draw_row(x_, x2, y2);
+  } else {
+    draw_line(x_, y_, x2, y2);
   }
+  x_ = x2;
+  y_ = y2;
+}
+
+// The pixels Bresenham's line would give, but only the part of the row on
+// the screen is visited, and a row takes no branch per pixel: the whole
+// background is 400 of them.
+void GraphicsLibrary::draw_row(int x1, int x2, int y) {
+  if (y < 0 || y >= GRAPHICS_HEIGHT) return;
+  const int step = x1 <= x2 ? 1 : -1;
+  const int first = step > 0 ? std::max(x1, 0) : std::min(x1, GRAPHICS_WIDTH - 1);
+  const int count = (step > 0 ? std::min(x2, GRAPHICS_WIDTH - 1) - first : first - std::max(x2, 0)) + 1;
+  if (count <= 0) return;
+  const auto c = static_cast<std::uint8_t>(colour_);
+  const auto phase = static_cast<unsigned>(std::abs(first - x1));
+  // The style as a mask per pixel, one period of 16 from the first pixel.
+  std::uint8_t mask[16];
+  for (unsigned i = 0; i < 16; ++i) mask[i] = (line_style_ & (0x8000u >> ((phase + i) & 15u))) ? 0xFF : 0x00;
+  std::uint8_t* p = &screen_.pixel(first, y);
+  int i = 0;
+  if (step > 0) {
+    // Left to right, as the background goes: eight pixels at a time.
+    std::uint64_t masks[2], colours = 0x0101010101010101u * c;
+    std::memcpy(masks, mask, sizeof masks);
+    for (; i + 8 <= count; i += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p + i, sizeof eight);
+      const std::uint64_t m = masks[(i / 8) % 2];
+      eight = (eight & ~m) | (colours & m);
+      std::memcpy(p + i, &eight, sizeof eight);
+    }
+  }
+  for (; i < count; ++i) {
+    std::uint8_t& pixel = *(p + i * step);
+    const std::uint8_t m = mask[static_cast<unsigned>(i) & 15u];
+    pixel = static_cast<std::uint8_t>((pixel & ~m) | (c & m));
+  }
+}
+
+// Bresenham's line, pixel by pixel.
+void GraphicsLibrary::draw_line(int x1, int y1, int x2, int y2) {
+  int x = x1;
+  int y = y1;
   const int dx = std::abs(x2 - x);
   const int dy = -std::abs(y2 - y);
   const int sx = x < x2 ? 1 : -1;
@@ -129,8 +138,6 @@ void GraphicsLibrary::line_to(int x2, int y2) {
       y += sy;
     }
   }
-  x_ = x2;
-  y_ = y2;
 }
 
 void GraphicsLibrary::rectangle(int control, int x1, int y1, int x2, int y2) {

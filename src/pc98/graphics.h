@@ -42,6 +42,8 @@ class GraphicsLibrary {
   std::uint16_t line_style() const { return line_style_; }
 
  private:
+  void draw_row(int x1, int x2, int y);
+  void draw_line(int x1, int y1, int x2, int y2);
   void plot(int x, int y);
 
   Screen& screen_;

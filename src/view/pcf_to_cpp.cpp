@@ -112,123 +112,136 @@ struct Font {
   std::map<std::uint16_t, std::vector<std::uint16_t>> glyphs;  // by encoding
 };
 
-Font read_pcf(const std::string& path) {
-  const std::vector<std::uint8_t> d = read_gzip(path);
+// The table of contents: where each table starts, by its type.
+std::map<std::uint32_t, std::size_t> read_table_offsets(const std::vector<std::uint8_t>& d, const std::string& path) {
   if (d.size() < 8 || d[0] != 1 || d[1] != 'f' || d[2] != 'c' || d[3] != 'p') {
     throw std::runtime_error(path + ": not a PCF font");
   }
+  auto lsb32 = [&](std::size_t at) {
+    if (at + 4 > d.size()) throw std::runtime_error(path + ": truncated PCF header");
+    return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+           static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+  };
   std::map<std::uint32_t, std::size_t> tables;
-  {
-    auto lsb32 = [&](std::size_t at) {
-      if (at + 4 > d.size()) throw std::runtime_error(path + ": truncated PCF header");
-      return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
-             static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
-    };
-    const std::uint32_t count = lsb32(4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      const std::size_t entry = 8 + 16 * static_cast<std::size_t>(i);
-      tables[lsb32(entry)] = lsb32(entry + 12);
+  const std::uint32_t count = lsb32(4);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t entry = 8 + 16 * static_cast<std::size_t>(i);
+    tables[lsb32(entry)] = lsb32(entry + 12);
+  }
+  return tables;
+}
+
+std::vector<Metrics> read_metrics(Reader r) {
+  std::vector<Metrics> metrics;
+  if (r.format() & PCF_COMPRESSED_METRICS) {
+    const std::uint16_t n = r.u16();
+    for (std::uint16_t i = 0; i < n; ++i) {
+      Metrics m;
+      m.left = r.u8() - 0x80;
+      m.right = r.u8() - 0x80;
+      r.u8();  // character width
+      m.ascent = r.u8() - 0x80;
+      m.descent = r.u8() - 0x80;
+      metrics.push_back(m);
+    }
+  } else {
+    const std::uint32_t n = r.u32();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      Metrics m;
+      m.left = r.i16();
+      m.right = r.i16();
+      r.i16();  // character width
+      m.ascent = r.i16();
+      m.descent = r.i16();
+      r.u16();  // attributes
+      metrics.push_back(m);
     }
   }
+  return metrics;
+}
+
+// One glyph's bitmap, starting at `at`, as the font cell's rows: `f` the
+// bitmap table's format, `stride` the bytes of one of its rows.
+std::vector<std::uint16_t> glyph_rows(const std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t f,
+                                      std::size_t stride, const Metrics& m, const Font& font, const std::string& path) {
+  const std::size_t unit = std::size_t{1} << ((f >> 4) & 3);
+  const int width = m.right - m.left;
+  const int height = m.ascent + m.descent;
+  const int top = font.ascent - m.ascent;
+  std::vector<std::uint16_t> rows(static_cast<std::size_t>(font.ascent + font.descent), 0);
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row_at = at + static_cast<std::size_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      // Bytes come in scan units; a unit's bytes are swapped when the
+      // byte order differs from the bit order.
+      std::size_t byte = static_cast<std::size_t>(x) / 8;
+      if (unit > 1 && ((f & PCF_BYTE_MSB) != 0) != ((f & PCF_BIT_MSB) != 0)) {
+        byte = byte / unit * unit + (unit - 1 - byte % unit);
+      }
+      if (row_at + byte >= d.size()) throw std::runtime_error(path + ": truncated bitmaps");
+      const int bit = (f & PCF_BIT_MSB) ? 7 - x % 8 : x % 8;
+      const int px = m.left + x;
+      const int py = top + y;
+      if (((d[row_at + byte] >> bit) & 1) && px >= 0 && px < 16 && py >= 0 && py < static_cast<int>(rows.size())) {
+        rows[static_cast<std::size_t>(py)] |= static_cast<std::uint16_t>(0x8000u >> px);
+      }
+    }
+  }
+  return rows;
+}
+
+// Every glyph's rows, in the order of the metrics.
+std::vector<std::vector<std::uint16_t>> read_bitmaps(Reader r, const std::vector<std::uint8_t>& d,
+                                                     const std::vector<Metrics>& metrics, const Font& font,
+                                                     const std::string& path) {
+  const std::uint32_t f = r.format();
+  const std::size_t pad = std::size_t{1} << (f & 3);
+  const std::uint32_t n = r.u32();
+  if (n != metrics.size()) throw std::runtime_error(path + ": glyph counts disagree");
+  std::vector<std::uint32_t> offsets(n);
+  for (auto& o : offsets) o = r.u32();
+  std::uint32_t sizes[4];
+  for (auto& s : sizes) s = r.u32();
+  const std::size_t base = r.position();
+  if (base + sizes[f & 3] > d.size()) throw std::runtime_error(path + ": truncated bitmaps");
+  std::vector<std::vector<std::uint16_t>> bitmaps;
+  for (std::uint32_t g = 0; g < n; ++g) {
+    const Metrics& m = metrics[g];
+    const std::size_t stride = ((static_cast<std::size_t>(m.right - m.left) + 7) / 8 + pad - 1) / pad * pad;
+    bitmaps.push_back(glyph_rows(d, base + offsets[g], f, stride, m, font, path));
+  }
+  return bitmaps;
+}
+
+// The glyphs by their encodings (row byte, then column byte).
+void read_encodings(Reader r, const std::vector<std::vector<std::uint16_t>>& bitmaps, Font& font) {
+  const int min2 = r.i16(), max2 = r.i16(), min1 = r.i16(), max1 = r.i16();
+  r.i16();  // default character
+  for (int b1 = min1; b1 <= max1; ++b1) {
+    for (int b2 = min2; b2 <= max2; ++b2) {
+      const std::uint16_t index = r.u16();
+      if (index == 0xFFFF || index >= bitmaps.size()) continue;
+      font.glyphs[static_cast<std::uint16_t>(b1 << 8 | b2)] = bitmaps[index];
+    }
+  }
+}
+
+Font read_pcf(const std::string& path) {
+  const std::vector<std::uint8_t> d = read_gzip(path);
+  const std::map<std::uint32_t, std::size_t> tables = read_table_offsets(d, path);
   auto table = [&](std::uint32_t type) {
     auto it = tables.find(type);
     if (it == tables.end()) throw std::runtime_error(path + ": PCF table missing");
     return Reader(d, it->second, path);
   };
-
   Font font;
-  {
-    Reader r = table(tables.count(PCF_BDF_ACCELERATORS) ? PCF_BDF_ACCELERATORS : PCF_ACCELERATORS);
-    r.skip(8);
-    font.ascent = r.i32();
-    font.descent = r.i32();
-  }
-
-  std::vector<Metrics> metrics;
-  {
-    Reader r = table(PCF_METRICS);
-    if (r.format() & PCF_COMPRESSED_METRICS) {
-      const std::uint16_t n = r.u16();
-      for (std::uint16_t i = 0; i < n; ++i) {
-        Metrics m;
-        m.left = r.u8() - 0x80;
-        m.right = r.u8() - 0x80;
-        r.u8();  // character width
-        m.ascent = r.u8() - 0x80;
-        m.descent = r.u8() - 0x80;
-        metrics.push_back(m);
-      }
-    } else {
-      const std::uint32_t n = r.u32();
-      for (std::uint32_t i = 0; i < n; ++i) {
-        Metrics m;
-        m.left = r.i16();
-        m.right = r.i16();
-        r.i16();  // character width
-        m.ascent = r.i16();
-        m.descent = r.i16();
-        r.u16();  // attributes
-        metrics.push_back(m);
-      }
-    }
-  }
-
-  std::vector<std::vector<std::uint16_t>> bitmaps;
-  {
-    Reader r = table(PCF_BITMAPS);
-    const std::uint32_t f = r.format();
-    const std::size_t pad = std::size_t{1} << (f & 3);
-    const std::size_t unit = std::size_t{1} << ((f >> 4) & 3);
-    const std::uint32_t n = r.u32();
-    if (n != metrics.size()) throw std::runtime_error(path + ": glyph counts disagree");
-    std::vector<std::uint32_t> offsets(n);
-    for (auto& o : offsets) o = r.u32();
-    std::uint32_t sizes[4];
-    for (auto& s : sizes) s = r.u32();
-    const std::size_t base = r.position();
-    if (base + sizes[f & 3] > d.size()) throw std::runtime_error(path + ": truncated bitmaps");
-    for (std::uint32_t g = 0; g < n; ++g) {
-      const Metrics& m = metrics[g];
-      const int width = m.right - m.left;
-      const int height = m.ascent + m.descent;
-      const std::size_t stride = ((static_cast<std::size_t>(width) + 7) / 8 + pad - 1) / pad * pad;
-      const int top = font.ascent - m.ascent;
-      std::vector<std::uint16_t> rows(static_cast<std::size_t>(font.ascent + font.descent), 0);
-      for (int y = 0; y < height; ++y) {
-        const std::size_t row_at = base + offsets[g] + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < width; ++x) {
-          // Bytes come in scan units; a unit's bytes are swapped when the
-          // byte order differs from the bit order.
-          std::size_t byte = static_cast<std::size_t>(x) / 8;
-          if (unit > 1 && ((f & PCF_BYTE_MSB) != 0) != ((f & PCF_BIT_MSB) != 0)) {
-            byte = byte / unit * unit + (unit - 1 - byte % unit);
-          }
-          if (row_at + byte >= d.size()) throw std::runtime_error(path + ": truncated bitmaps");
-          const int bit = (f & PCF_BIT_MSB) ? 7 - x % 8 : x % 8;
-          const int px = m.left + x;
-          const int py = top + y;
-          if (((d[row_at + byte] >> bit) & 1) && px >= 0 && px < 16 && py >= 0 &&
-              py < static_cast<int>(rows.size())) {
-            rows[static_cast<std::size_t>(py)] |= static_cast<std::uint16_t>(0x8000u >> px);
-          }
-        }
-      }
-      bitmaps.push_back(std::move(rows));
-    }
-  }
-
-  {
-    Reader r = table(PCF_BDF_ENCODINGS);
-    const int min2 = r.i16(), max2 = r.i16(), min1 = r.i16(), max1 = r.i16();
-    r.i16();  // default character
-    for (int b1 = min1; b1 <= max1; ++b1) {
-      for (int b2 = min2; b2 <= max2; ++b2) {
-        const std::uint16_t index = r.u16();
-        if (index == 0xFFFF || index >= bitmaps.size()) continue;
-        font.glyphs[static_cast<std::uint16_t>(b1 << 8 | b2)] = bitmaps[index];
-      }
-    }
-  }
+  Reader accelerators = table(tables.count(PCF_BDF_ACCELERATORS) ? PCF_BDF_ACCELERATORS : PCF_ACCELERATORS);
+  accelerators.skip(8);
+  font.ascent = accelerators.i32();
+  font.descent = accelerators.i32();
+  const std::vector<Metrics> metrics = read_metrics(table(PCF_METRICS));
+  const std::vector<std::vector<std::uint16_t>> bitmaps = read_bitmaps(table(PCF_BITMAPS), d, metrics, font, path);
+  read_encodings(table(PCF_BDF_ENCODINGS), bitmaps, font);
   return font;
 }
 
@@ -259,6 +272,46 @@ void require_cell(const Font& f, int height, const std::string& path) {
   if (f.ascent + f.descent != height) throw std::runtime_error(path + ": not a font of 16-pixel rows");
 }
 
+// One table entry: absent, or present with its rows.
+template <typename Row>
+void write_entry(std::ostream& out, const std::vector<std::uint16_t>* rows, Row row) {
+  if (rows == nullptr) {
+    out << "  {false, {}},\n";
+    return;
+  }
+  out << "  {true, {";
+  for (std::uint16_t bits : *rows) out << row(bits) << ',';
+  out << "}},\n";
+}
+
+// The glyph of `code`, or none where the font lacks it or the list leaves it out.
+const std::vector<std::uint16_t>* glyph_of(const Font& font, std::uint16_t code, bool wanted) {
+  auto it = font.glyphs.find(code);
+  return it == font.glyphs.end() || !wanted ? nullptr : &it->second;
+}
+
+void write_font_source(std::ostream& out, const Font& half, const Font& full, const std::optional<Only>& only) {
+  // No file names: the output must not depend on where the fonts lie.
+  out << "// Generated by pcf_to_cpp" << (only ? " (a subset)" : "") << ". Do not edit.\n"
+      << "#include \"view/text_font.h\"\n\nnamespace view::text_font {\n\n";
+  // Half-width rows are eight pixels wide: the left byte of each.
+  out << "const HalfWidthTable HALF_WIDTH = {{\n";
+  for (int code = 0; code < 256; ++code) {
+    write_entry(out, glyph_of(half, static_cast<std::uint16_t>(code), !only || only->half.count(code)),
+                [](std::uint16_t bits) { return bits >> 8; });
+  }
+  out << "}};\n\nconst FullWidthTable FULL_WIDTH = {{\n";
+  for (int row = 0; row < 94; ++row) {
+    for (int col = 0; col < 94; ++col) {
+      write_entry(out,
+                  glyph_of(full, static_cast<std::uint16_t>((row + 0x21) << 8 | (col + 0x21)),
+                           !only || only->full.count(row * 94 + col)),
+                  [](std::uint16_t bits) { return bits; });
+    }
+  }
+  out << "}};\n\n}  // namespace view::text_font\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,36 +328,8 @@ int main(int argc, char** argv) {
     const Font full = read_pcf(files[1]);
     require_cell(half, 16, files[0]);
     require_cell(full, 16, files[1]);
-
     std::ofstream out(files[2]);
-    // Only the files' names: the output must not depend on where they lie.
-    out << "// Generated by pcf_to_cpp" << (has_only ? " (a subset)" : "") << ". Do not edit.\n"
-        << "#include \"view/text_font.h\"\n\nnamespace view::text_font {\n\n";
-    out << "const HalfWidthTable HALF_WIDTH = {{\n";
-    for (int code = 0; code < 256; ++code) {
-      auto it = half.glyphs.find(static_cast<std::uint16_t>(code));
-      if (it == half.glyphs.end() || (only && !only->half.count(code))) {
-        out << "  {false, {}},\n";
-        continue;
-      }
-      out << "  {true, {";
-      for (std::uint16_t row : it->second) out << (row >> 8) << ',';
-      out << "}},\n";
-    }
-    out << "}};\n\nconst FullWidthTable FULL_WIDTH = {{\n";
-    for (int row = 0; row < 94; ++row) {
-      for (int col = 0; col < 94; ++col) {
-        auto it = full.glyphs.find(static_cast<std::uint16_t>((row + 0x21) << 8 | (col + 0x21)));
-        if (it == full.glyphs.end() || (only && !only->full.count(row * 94 + col))) {
-          out << "  {false, {}},\n";
-          continue;
-        }
-        out << "  {true, {";
-        for (std::uint16_t bits : it->second) out << bits << ',';
-        out << "}},\n";
-      }
-    }
-    out << "}};\n\n}  // namespace view::text_font\n";
+    write_font_source(out, half, full, only);
     if (!out) throw std::runtime_error(std::string("cannot write ") + files[2]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pcf_to_cpp: %s\n", e.what());

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "drill/drill.h"
 #include "drill/score.h"
 #include "glyph/font.h"
 #include "glyph/painter.h"
@@ -46,7 +47,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int SCALE = 2;
-constexpr std::uint32_t BLACK = 0x000000, BLUE = 0x0000FF, RED = 0xFF0000, YELLOW = 0xFFFF00;
+constexpr std::uint32_t BLACK = 0x000000, BLUE = 0x0000FF, RED = 0xFF0000, YELLOW = 0xFFFF00, WHITE = 0xFFFFFF;
 
 using test::Child;
 using test::output_of;
@@ -293,6 +294,24 @@ std::vector<Burst> bursts(const fs::path& path) {
   return out;
 }
 
+// The bells `kuku` rang, read once it has been ended with SIGTERM: then all
+// its sound is in the file.
+std::vector<Burst> bells_when_ended(Child& kuku, const fs::path& audio) {
+  kuku.signal(SIGTERM);
+  EXPECT_EQ(kuku.wait(10s), 143);
+  return bursts(audio);
+}
+
+// Waits up to twenty seconds for the process to be stopped.
+bool stopped(pid_t pid) {
+  for (const auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const auto end = stat.rfind(')');
+    if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T') return true;
+  }
+  return false;
+}
+
 TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
   start_x();
   start_kuku();
@@ -447,6 +466,17 @@ Placement placement(const std::string& window) {
 
 bool question_shown(const Shot& x) { return question_in(x, YELLOW).has_value(); }
 
+// The quit prompt: white text on its row, right of the F1 label. Shown once
+// every key typed before F1 has been taken.
+bool quit_prompt_shown(const Shot& s) {
+  for (int y = (drill::PROMPT_ROW - 1) * 16; y < drill::PROMPT_ROW * 16; ++y) {
+    for (int x = (drill::PROMPT_COLUMN - 1) * 8; x < 640; ++x) {
+      if (s.machine(x, y) == WHITE) return true;
+    }
+  }
+  return false;
+}
+
 struct Desktop {
   int width, height;
   bool manager;
@@ -590,7 +620,9 @@ TEST_F(WindowEndToEnd, SignalsEndTheRunWithTheirStatusInEveryState) {
       start_kuku();
       ASSERT_TRUE(shot_when(question_shown));
       if (*state != '\0') output_of(std::string("xdotool key ") + state);
-      if (std::string(state) == "F1") std::this_thread::sleep_for(300ms);
+      if (std::string(state) == "F1") {
+        ASSERT_TRUE(shot_when(quit_prompt_shown));
+      }
       kuku_->signal(c.signo);
       EXPECT_EQ(kuku_->wait(5s), c.status);
       kuku_.reset();
@@ -666,31 +698,46 @@ TEST_F(WindowEndToEnd, OneWindowIsMadeAtStart) {
   EXPECT_EQ(resized, 0);
 }
 
-// A digit held for four seconds: two go into the answer field, the rest are
-// refused, but no more than the machine's sixteen wait behind the bells.
+// A key held while the drill cannot take keys (stopped, so that how busy the
+// computer is cannot change what reaches it): the machine keeps sixteen of
+// its repeats and drops the rest, so sixteen bells ring after it is let go,
+// and F1 typed once they have begun is the next key taken.
 TEST_F(WindowEndToEnd, AHeldKeyQueuesNoMoreThanTheKeyboardBuffer) {
   start_x();
   start_kuku();
   ASSERT_TRUE(shot_when(question_shown));
-  output_of("xdotool keydown 1");
-  std::this_thread::sleep_for(4s);
-  output_of("xdotool keyup 1");
-  const auto released = Clock::now();
-  // Quiet again once the sixteen kept keys have been refused.
-  std::size_t bells = 0;
-  for (auto last_change = Clock::now(); Clock::now() - last_change < 1500ms;) {
-    std::this_thread::sleep_for(100ms);
-    if (const std::size_t n = bursts(audio()).size(); n != bells) {
-      bells = n;
-      last_change = Clock::now();
+  kuku_->signal(SIGSTOP);
+  ASSERT_TRUE(stopped(kuku_->pid())) << "kuku did not stop";
+  // Held until the X server has sent kuku's window twice the buffer's
+  // presses, as another client watching the window sees them.
+  Display* d = XOpenDisplay(display_.c_str());
+  ASSERT_NE(d, nullptr);
+  XSelectInput(d, std::stoul(window_), KeyPressMask);
+  XSync(d, False);
+  output_of("xdotool keydown a");
+  int presses = 0;
+  for (const auto until = Clock::now() + 30s; presses < 32 && Clock::now() < until;) {
+    while (XPending(d) > 0) {
+      XEvent e;
+      XNextEvent(d, &e);
+      presses += e.type == KeyPress;
     }
+    std::this_thread::sleep_for(10ms);
   }
-  const auto ringing = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - released) - 1500ms;
-  constexpr int BELL_MS = pc98::BELL_TONE_MS + pc98::BELL_GAP_MS;
-  EXPECT_LE(bells, 4000u / BELL_MS + 16 + 1);
-  EXPECT_LE(ringing.count(), 17 * BELL_MS + 500) << "bells went on after the buffer's sixteen";
-  keys("ctrl+c");
-  EXPECT_EQ(kuku_->wait(5s), 130);
+  output_of("xdotool keyup a");
+  XCloseDisplay(d);
+  ASSERT_GE(presses, 32) << "the held key was not repeated";
+  kuku_->signal(SIGCONT);
+  for (const auto until = Clock::now() + 30s; bursts(audio()).empty(); std::this_thread::sleep_for(20ms)) {
+    ASSERT_LT(Clock::now(), until) << "no bell rang for the held key; the audio file holds "
+                                   << (fs::exists(audio()) ? fs::file_size(audio()) : 0) << " bytes, kuku said: "
+                                   << log_text();
+  }
+  keys("F1");
+  ASSERT_TRUE(shot_when(quit_prompt_shown)) << "F1 was not taken after the held key's bells";
+  // Sixteen, the PC-9801's own buffer, not the program's constant: a larger
+  // buffer must fail here.
+  EXPECT_EQ(bells_when_ended(*kuku_, audio()).size(), 16u);
 }
 
 // Shift with the key marked 1 types 1 where the layout gives digits only
@@ -734,9 +781,11 @@ TEST_F(WindowEndToEnd, DigitsOnEachLayoutAndWithCtrl) {
         return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10;
       })) << product << " typed with the keys marked with its digits was not taken";
     } else {
-      // A digit typed does not ring; each refused key does, once.
-      std::this_thread::sleep_for(800ms);
-      EXPECT_EQ(bursts(audio()).size(), product >= 10 ? 2u : 1u);
+      // A digit typed does not ring; each refused key does, once. Once F1
+      // typed after them shows its prompt, they have all been taken.
+      keys("F1");
+      ASSERT_TRUE(shot_when(quit_prompt_shown));
+      EXPECT_EQ(bells_when_ended(*kuku_, audio()).size(), product >= 10 ? 2u : 1u);
     }
     kuku_.reset();
     xvfb_.reset();
@@ -745,9 +794,9 @@ TEST_F(WindowEndToEnd, DigitsOnEachLayoutAndWithCtrl) {
   start_x();
   start_kuku();
   ASSERT_TRUE(shot_when(question_shown));
-  keys("ctrl+5");
-  std::this_thread::sleep_for(800ms);
-  EXPECT_EQ(bursts(audio()).size(), 1u);
+  keys("ctrl+5 F1");
+  ASSERT_TRUE(shot_when(quit_prompt_shown));
+  EXPECT_EQ(bells_when_ended(*kuku_, audio()).size(), 1u);
 }
 
 // kuku with nothing asked for, and a display named that does not open: the

@@ -1,6 +1,5 @@
 #include "host/terminal/terminal_session.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +15,10 @@ namespace host::terminal {
 namespace {
 
 // A signal handler can be given nothing, so what it needs is here, set up
-// before the drill starts: the write end of the pipe that wakes the key
-// wait, and for the signals that end the program at once, the bytes and the
-// line settings that give the terminal back, and the actions that were there
-// before. A handler only writes, sets the line settings and re-raises.
-volatile sig_atomic_t signal_pipe = -1;
+// before the drill starts: for the signals that end the program at once, the
+// bytes and the line settings that give the terminal back, and the actions
+// that were there before. A handler only writes, sets the line settings and
+// re-raises.
 
 // Bytes that put the terminal back as it was found, of any length. Two
 // copies, so that a resize can rewrite one while a handler may be reading
@@ -49,15 +47,6 @@ void write_all(const char* bytes, std::size_t length) {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-}
-
-extern "C" void on_signal(int signo) {
-  const int saved_errno = errno;
-  const unsigned char byte = static_cast<unsigned char>(signo);
-  if (signal_pipe >= 0) {
-    [[maybe_unused]] const ssize_t n = write(signal_pipe, &byte, 1);
-  }
-  errno = saved_errno;
 }
 
 // The program ends here: the terminal first, then the signal as it would
@@ -130,17 +119,10 @@ TerminalCodes Session::read_codes() {
   return std::move(*codes);
 }
 
+// Restarted: the line settings are set and the terminal written to while
+// signals come in.
 void Session::catch_signals() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe for signals");
-  wake_read_ = fds[0];
-  wake_write_ = fds[1];
-  signal_pipe = wake_write_;
-  struct sigaction action {};
-  action.sa_handler = on_signal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < CAUGHT.size(); ++i) sigaction(CAUGHT[i], &action, &saved_actions_[i]);
+  signals_.emplace(std::vector<int>(CAUGHT.begin(), CAUGHT.end()), host::SignalPipe::Restart::Yes);
   active_ = true;
 }
 
@@ -202,9 +184,8 @@ void Session::resized(int last_row) {
 }
 
 void Session::suspend() {
-  const auto tstp = std::find(CAUGHT.begin(), CAUGHT.end(), SIGTSTP) - CAUGHT.begin();
   // Whoever started the program has it never stop (no shell could continue it).
-  if (saved_actions_[static_cast<std::size_t>(tstp)].sa_handler == SIG_IGN) return;
+  if (signals_->previous(SIGTSTP).sa_handler == SIG_IGN) return;
   terminal_taken = 0;
   const RestoreBytes& r = restore_bytes[restore_index];  // main screen, cursor, keypad mode as they were
   write_all(r.bytes, r.length);
@@ -233,22 +214,9 @@ void Session::restore() {
     write_all(r.bytes, r.length);
   }
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios_);
-  for (std::size_t i = 0; i < CAUGHT.size(); ++i) sigaction(CAUGHT[i], &saved_actions_[i], nullptr);
-  signal_pipe = -1;
-  close(wake_read_);
-  close(wake_write_);
-  wake_read_ = wake_write_ = -1;
+  signals_.reset();
 }
 
-std::vector<int> Session::take_signals() {
-  std::vector<int> signals;
-  unsigned char bytes[64];
-  for (;;) {
-    const ssize_t n = read(wake_read_, bytes, sizeof bytes);
-    if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) signals.push_back(bytes[i]);
-  }
-  return signals;
-}
+std::vector<int> Session::take_signals() { return signals_ ? signals_->take() : std::vector<int>{}; }
 
 }  // namespace host::terminal

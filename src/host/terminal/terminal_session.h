@@ -9,8 +9,10 @@
 #include <termios.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "host/signal_pipe.h"
 #include "host/terminal/terminal_codes.h"
 
 namespace host::terminal {
@@ -42,7 +44,7 @@ class Session {
   void resized(int last_row);
 
   // Readable when a signal has come in; take_signals() then says which.
-  int signal_fd() const { return wake_read_; }
+  int signal_fd() const { return signals_ ? signals_->fd() : -1; }
   std::vector<int> take_signals();
 
  private:
@@ -58,9 +60,7 @@ class Session {
   TerminalCodes codes_;
   termios saved_termios_{};
   termios raw_termios_{};
-  std::array<struct sigaction, CAUGHT.size()> saved_actions_{};
-  int wake_read_ = -1;
-  int wake_write_ = -1;
+  std::optional<host::SignalPipe> signals_;
   bool active_ = false;
 };
 

@@ -1,8 +1,5 @@
 #include "host/window/window_host.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,22 +23,6 @@ namespace {
 // of a wrong answer and refused keys typed one after another, it is opened
 // once; after that, waiting for a key costs nothing.
 constexpr std::uint64_t AUDIO_KEPT_MS = 1000;
-
-constexpr int WATCHED_SIGNALS[3] = {SIGINT, SIGTERM, SIGHUP};
-
-// The state a signal handler may touch: the signal, and a pipe to wake the
-// wait for events with. SDL's own handlers would turn SIGTERM into a closed
-// window; these keep each signal's status.
-volatile std::sig_atomic_t pending_signal = 0;
-volatile std::sig_atomic_t signal_wake = -1;
-
-extern "C" void note_window_signal(int signo) {
-  pending_signal = signo;
-  const char byte = 1;
-  if (signal_wake >= 0) {
-    [[maybe_unused]] const ssize_t n = write(signal_wake, &byte, 1);
-  }
-}
 
 [[noreturn]] void fail(const std::string& what) { throw Unavailable(what + ": " + SDL_GetError()); }
 
@@ -85,24 +66,6 @@ void paint_bars(SDL_Surface& out, const view::Rect& p) {
 }
 
 }  // namespace
-
-WindowHost::Signals::Signals() {
-  pending_signal = 0;
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) signal_wake = wake[1];
-  struct sigaction action{};
-  action.sa_handler = note_window_signal;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: the signal must end SDL's wait for events.
-  for (int i = 0; i < 3; ++i) sigaction(WATCHED_SIGNALS[i], &action, &saved[i]);
-}
-
-WindowHost::Signals::~Signals() {
-  for (int i = 0; i < 3; ++i) sigaction(WATCHED_SIGNALS[i], &saved[i], nullptr);
-  signal_wake = -1;
-  for (const int fd : wake) {
-    if (fd >= 0) close(fd);
-  }
-}
 
 WindowHost::Video::Video() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -323,8 +286,8 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
 void WindowHost::take_events(pc98::KeyBuffer& keyboard) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) take_event(e, keyboard);
-  if (const int signo = pending_signal; signo != 0) {
-    throw pc98::ProgramBreak(host::exit_status_for_signal(signo), "ended by a signal");
+  if (const std::vector<int> signals = signals_.take(); !signals.empty()) {
+    throw pc98::ProgramBreak(host::exit_status_for_signal(signals.back()), "ended by a signal");
   }
 }
 
@@ -350,7 +313,7 @@ void WindowHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard)
     // SDL's own wait goes on through a signal; on X we wait ourselves. Any
     // other display is asked again each second, so a signal ends it.
     const std::uint64_t before = now_ms();
-    if (!x11::wait_for_input(window_.get(), signals_.wake[0], timeout)) {
+    if (!x11::wait_for_input(window_.get(), signals_.fd(), timeout)) {
       SDL_WaitEventTimeout(nullptr, timeout < 0 ? 1000 : timeout);
     }
     if (blinking && now_ms() - before >= static_cast<std::uint64_t>(timeout)) present(screen);

@@ -9,13 +9,13 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/signal_pipe.h"
 #include "host/window/beeper.h"
 #include "host/window/viewport.h"
 #include "host/window/x11.h"
@@ -63,15 +63,6 @@ class WindowHost : public pc98::Host {
   SDL_Surface* window_surface();
   bool digits_need_shift();
 
-  // SIGINT, SIGTERM and SIGHUP noted from their arrival to the end of the host.
-  struct Signals {
-    Signals();
-    ~Signals();
-    Signals(const Signals&) = delete;
-    Signals& operator=(const Signals&) = delete;
-    struct sigaction saved[3];
-    int wake[2] = {-1, -1};  // a pipe the handler writes to, so a wait ends
-  };
   // SDL's video for the life of the host, ended after everything made with it.
   struct Video {
     Video();
@@ -87,7 +78,10 @@ class WindowHost : public pc98::Host {
     }
   };
 
-  Signals signals_;
+  // SIGINT, SIGTERM and SIGHUP, for the life of the host. SDL's own handlers
+  // would turn SIGTERM into a closed window; these keep each signal's status.
+  // Not restarted: a signal must end SDL's wait for events.
+  host::SignalPipe signals_{{SIGINT, SIGTERM, SIGHUP}, host::SignalPipe::Restart::No};
   Video video_;
   std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
   // The scaled picture, for SDL to convert where the window's pixels are not

@@ -24,7 +24,9 @@ TEST(TerminalCodes, FillsInOnlyWhatTakesNumbersAsNumbers) {
                        Row{"%p1%.9999d", false}, Row{"%{8%s", false}, Row{"%%s", false},
                        // flags in any order, ':' more than once
                        Row{"%p1%::::s", false}, Row{"%p1% :-s", false}, Row{"%p1%#:5s", false},
-                       Row{"%p1%1:2:3:4d", false}, Row{"%p1%:-#3d", true}}) {
+                       Row{"%p1%1:2:3:4d", false}, Row{"%p1%:-#3d", true},
+                       Row{"%p1%:5:2s", false}, Row{"%p1%.5 1000d", false},
+                       Row{"%p1>\367%:%%:51:2s%p1%:5", false}}) {
     EXPECT_EQ(safe_to_fill(r.sequence), r.safe) << r.sequence;
     if (!r.safe) {
       EXPECT_EQ(expand(r.sequence, 2, 5), "") << r.sequence;
