@@ -11,7 +11,7 @@
 namespace machine {
 
 // Formatted output ends here: DOS standard output, which is the console.
-inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.console().write(bytes); }
+inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.console_stream().write(bytes); }
 // DOS character input without echo: waits for a key that gives a character.
 inline std::uint8_t dos_read_char_no_echo(pc98::Machine& m) { return m.read_char(); }
 inline void dos_flush_keyboard(pc98::Machine& m) { m.flush_keyboard(); }

@@ -30,12 +30,12 @@ class Charset {
 
   // Writes one text on a cleared text layer and keeps the characters it left.
   void write(std::string_view text, std::int32_t value = 0) {
-    machine_.console().clear_text();
+    machine_.console_stream().clear_text();
     console::print_format(machine_, text, value);
     collect();
   }
   void write_wide(std::string_view half_width) {
-    machine_.console().clear_text();
+    machine_.console_stream().clear_text();
     console::print_wide(machine_, 1, 1, half_width.data(), static_cast<std::int16_t>(half_width.size()));
     collect();
   }

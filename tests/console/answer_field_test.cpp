@@ -85,7 +85,7 @@ TEST(AnswerFieldScreen, BlanksEightCellsBeforeEveryWaitAndTwoForBackspace) {
   test::Rig rig;
   machine::enter_graphics_mode(rig.m);
   machine::locate(rig.m, 70, 23);
-  rig.m.console().write("XXXXXXXXXX");  // what an earlier call left, and more
+  rig.m.console_stream().write("XXXXXXXXXX");  // what an earlier call left, and more
   std::vector<std::string> at_wait;
   rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) { at_wait.push_back(test::text_at(s, 70, 23, 11)); });
   rig.host.add_keys({KEY_BACKSPACE, main_digit(8), KEY_BACKSPACE, KEY_F1});

@@ -64,7 +64,7 @@ TEST_F(TextTest, PrintWideWritesFullWidthCharactersUntilOneHasNoWideForm) {
   };
   for (const Case& c : cases) {
     machine::locate(m, 70, 23);
-    m.console().write("        ");
+    m.console_stream().write("        ");
     console::print_wide(m, 70, 23, c.text, c.count);
     EXPECT_EQ(text_at(screen, 70, 23, 8), c.shown) << c.text;
   }

@@ -1,4 +1,4 @@
-#include "pc98/console.h"
+#include "pc98/console_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace {
 using pc98::CellPart;
 using test::text_at;
 
-struct ConsoleTest : ::testing::Test {
+struct ConsoleStreamTest : ::testing::Test {
   test::Rig rig;
-  pc98::Console& con = rig.m.console();
+  pc98::ConsoleStream& con = rig.m.console_stream();
   const pc98::Screen& screen = rig.m.screen();
   void at(int column, int row) { con.move_cursor(column - 1, row - 1); }
 };
 
-TEST_F(ConsoleTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurrentAttribute) {
+TEST_F(ConsoleStreamTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurrentAttribute) {
   at(10, 3);
   con.set_attribute(0xC1);
   con.write("A\x82\x53" "B");  // A, full-width 4, B
@@ -28,7 +28,7 @@ TEST_F(ConsoleTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurrentAtt
   EXPECT_EQ(screen.cursor_column, 13);
 }
 
-TEST_F(ConsoleTest, WrapsOnlyWhenTheCharacterAfterColumn80Comes) {
+TEST_F(ConsoleStreamTest, WrapsOnlyWhenTheCharacterAfterColumn80Comes) {
   at(80, 5);
   con.write("X");
   EXPECT_EQ(screen.cursor_column, 79);
@@ -38,7 +38,7 @@ TEST_F(ConsoleTest, WrapsOnlyWhenTheCharacterAfterColumn80Comes) {
   EXPECT_EQ(text_at(screen, 1, 6, 1), "Y");
 }
 
-TEST_F(ConsoleTest, AFullWidthCharacterThatWouldStartInColumn80MovesToTheNextRowWhole) {
+TEST_F(ConsoleStreamTest, AFullWidthCharacterThatWouldStartInColumn80MovesToTheNextRowWhole) {
   at(80, 5);
   con.write("\x82\x50");
   EXPECT_EQ(text_at(screen, 80, 5, 1), " ");
@@ -46,7 +46,7 @@ TEST_F(ConsoleTest, AFullWidthCharacterThatWouldStartInColumn80MovesToTheNextRow
   EXPECT_EQ(text_at(screen, 1, 6, 2), "１");
 }
 
-TEST_F(ConsoleTest, ScrollsUpOneRowPastTheLastRow) {
+TEST_F(ConsoleStreamTest, ScrollsUpOneRowPastTheLastRow) {
   at(1, 1);
   con.write("top");
   at(1, 2);
@@ -59,7 +59,7 @@ TEST_F(ConsoleTest, ScrollsUpOneRowPastTheLastRow) {
   EXPECT_EQ(screen.cursor_row, 24);
 }
 
-TEST_F(ConsoleTest, NecHalfWidthTwoByteCodesTakeOneCell) {
+TEST_F(ConsoleStreamTest, NecHalfWidthTwoByteCodesTakeOneCell) {
   at(1, 1);
   con.write("\x85\x40Z");
   EXPECT_EQ(screen.cell(0, 0).code, 0x8540);
@@ -67,7 +67,7 @@ TEST_F(ConsoleTest, NecHalfWidthTwoByteCodesTakeOneCell) {
   EXPECT_EQ(screen.cell(1, 0).code, 'Z');
 }
 
-TEST_F(ConsoleTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
+TEST_F(ConsoleStreamTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
   struct Case {
     std::string_view bytes;
     std::string_view shown;  // as cell codes: R for the replacement cell
@@ -80,7 +80,7 @@ TEST_F(ConsoleTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
   };
   for (const Case& c : cases) {
     test::Rig r;
-    r.m.console().write(c.bytes);
+    r.m.console_stream().write(c.bytes);
     for (std::size_t i = 0; i < c.shown.size(); ++i) {
       const std::uint16_t want = c.shown[i] == 'R' ? pc98::REPLACEMENT_CODE : static_cast<std::uint8_t>(c.shown[i]);
       EXPECT_EQ(r.m.screen().cell(static_cast<int>(i), 0).code, want) << testing::PrintToString(c.bytes) << " " << i;
@@ -88,7 +88,7 @@ TEST_F(ConsoleTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
   }
 }
 
-TEST_F(ConsoleTest, OverwritingHalfOfAFullWidthCharacterBlanksItsOtherHalf) {
+TEST_F(ConsoleStreamTest, OverwritingHalfOfAFullWidthCharacterBlanksItsOtherHalf) {
   at(5, 1);
   con.write("\x82\x50\x82\x51");  // columns 5-6 and 7-8
   at(6, 1);
@@ -99,7 +99,7 @@ TEST_F(ConsoleTest, OverwritingHalfOfAFullWidthCharacterBlanksItsOtherHalf) {
   for (int c = 4; c < 8; ++c) EXPECT_EQ(screen.cell(c, 0).part, CellPart::Single);
 }
 
-TEST_F(ConsoleTest, BelRingsTheBellAndWritesNothing) {
+TEST_F(ConsoleStreamTest, BelRingsTheBellAndWritesNothing) {
   at(3, 3);
   const pc98::Screen before = screen;
   con.write("\x07");
@@ -108,7 +108,7 @@ TEST_F(ConsoleTest, BelRingsTheBellAndWritesNothing) {
   EXPECT_EQ(screen.cursor_column, 2);
 }
 
-TEST_F(ConsoleTest, EscapeSequences) {
+TEST_F(ConsoleStreamTest, EscapeSequences) {
   con.write("\x1b[>1h");
   EXPECT_FALSE(screen.function_keys_shown);
   con.write("\x1b[>1l");

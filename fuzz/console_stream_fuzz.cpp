@@ -1,4 +1,4 @@
-// Any bytes through the console: nothing may crash, the cursor and every
+// Any bytes through the console stream: nothing may crash, the cursor and every
 // write stay inside the text layer, no cell is left holding half of a
 // full-width character, and writing the bytes in chunks (the fast path for
 // runs of plain text) leaves the same screen as putting them one by one.
@@ -38,7 +38,7 @@ struct Rig {
   Rig(std::uint8_t cursor) {
     host.keep_bell_screens(false);
     m.graphics().select_mode(pc98::MODE_640X400_8_COLOURS);
-    m.console().move_cursor(cursor % 80, cursor / 80 % 25);
+    m.console_stream().move_cursor(cursor % 80, cursor / 80 % 25);
   }
 };
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Rig by_byte(cursor);
   for (std::size_t i = 0; i < size; ++i) {
-    by_byte.m.console().put(data[i]);
+    by_byte.m.console_stream().put(data[i]);
     if (i % 64 == 63) check(by_byte.m.screen());
   }
   check(by_byte.m.screen());
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   for (std::size_t n = 1; at < size; n = n * 5 + chunking) {
     const std::size_t length = std::min<std::size_t>(size - at, n % 97 + 1);
-    in_chunks.m.console().write(std::string_view(text + at, length));
+    in_chunks.m.console_stream().write(std::string_view(text + at, length));
     at += length;
   }
   if (!same(by_byte.m.screen(), in_chunks.m.screen())) std::abort();

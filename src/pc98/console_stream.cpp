@@ -1,4 +1,4 @@
-#include "pc98/console.h"
+#include "pc98/console_stream.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ constexpr std::uint8_t ESC = 0x1B;
 constexpr bool is_single_cell_byte(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 }  // namespace
 
-void Console::write(std::string_view bytes) {
+void ConsoleStream::write(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (state_ == State::Text && !wrap_pending_) i += place_run(bytes.substr(i));
@@ -24,7 +24,7 @@ void Console::write(std::string_view bytes) {
 
 // Runs of plain single-cell characters, the bulk of all text (every row of a
 // big glyph is one), go straight into the cursor's row, as far as it reaches.
-std::size_t Console::place_run(std::string_view bytes) {
+std::size_t ConsoleStream::place_run(std::string_view bytes) {
   const int column = screen_.cursor_column;
   const auto limit = std::min(bytes.size(), static_cast<std::size_t>(TEXT_COLUMNS - column));
   TextCell* const cells = &screen_.cell(column, screen_.cursor_row);
@@ -50,7 +50,7 @@ std::size_t Console::place_run(std::string_view bytes) {
   return n;
 }
 
-void Console::put(std::uint8_t byte) {
+void ConsoleStream::put(std::uint8_t byte) {
   switch (state_) {
     case State::Text:
       put_text_byte(byte);
@@ -90,7 +90,7 @@ void Console::put(std::uint8_t byte) {
   }
 }
 
-void Console::put_text_byte(std::uint8_t byte) {
+void ConsoleStream::put_text_byte(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) {
     control(byte);
   } else if (is_single_cell_byte(byte)) {
@@ -103,7 +103,7 @@ void Console::put_text_byte(std::uint8_t byte) {
   }
 }
 
-void Console::control(std::uint8_t byte) {
+void ConsoleStream::control(std::uint8_t byte) {
   switch (byte) {
     case BEL:
       host_.bell(screen_, keyboard_);
@@ -127,7 +127,7 @@ void Console::control(std::uint8_t byte) {
   }
 }
 
-void Console::run_csi(std::uint8_t final_byte) {
+void ConsoleStream::run_csi(std::uint8_t final_byte) {
   const std::string_view p(params_.data(), param_count_);
   if (p == ">1" && (final_byte == 'h' || final_byte == 'l')) {
     screen_.function_keys_shown = final_byte == 'l';
@@ -156,14 +156,14 @@ void Console::run_csi(std::uint8_t final_byte) {
   }
 }
 
-void Console::move_cursor(int column, int row) {
+void ConsoleStream::move_cursor(int column, int row) {
   release_pending_lead();
   wrap_pending_ = false;
   screen_.cursor_column = std::clamp(column, 0, TEXT_COLUMNS - 1);
   screen_.cursor_row = std::clamp(row, 0, last_row());
 }
 
-void Console::clear_text() {
+void ConsoleStream::clear_text() {
   release_pending_lead();
   screen_.clear_text();
   wrap_pending_ = false;
@@ -171,14 +171,14 @@ void Console::clear_text() {
   screen_.cursor_row = 0;
 }
 
-void Console::release_pending_lead() {
+void ConsoleStream::release_pending_lead() {
   if (state_ == State::Lead) {
     state_ = State::Text;
     place(REPLACEMENT_CODE, false);
   }
 }
 
-void Console::place(std::uint16_t code, bool wide) {
+void ConsoleStream::place(std::uint16_t code, bool wide) {
   if (wrap_pending_ || (wide && screen_.cursor_column == TEXT_COLUMNS - 1)) {
     wrap_pending_ = false;
     next_line();
@@ -194,7 +194,7 @@ void Console::place(std::uint16_t code, bool wide) {
   advance_cursor(column + (wide ? 2 : 1));
 }
 
-bool Console::advance_cursor(int next) {
+bool ConsoleStream::advance_cursor(int next) {
   if (next >= TEXT_COLUMNS) {
     // The cursor stays on the last column until the next character wraps it.
     screen_.cursor_column = TEXT_COLUMNS - 1;
@@ -205,12 +205,12 @@ bool Console::advance_cursor(int next) {
   return true;
 }
 
-void Console::next_line() {
+void ConsoleStream::next_line() {
   screen_.cursor_column = 0;
   line_feed();
 }
 
-void Console::line_feed() {
+void ConsoleStream::line_feed() {
   wrap_pending_ = false;
   if (screen_.cursor_row >= last_row()) {
     scroll_up();
@@ -219,14 +219,14 @@ void Console::line_feed() {
   }
 }
 
-void Console::scroll_up() {
+void ConsoleStream::scroll_up() {
   const auto row_begin = [&](int r) { return screen_.cells.begin() + r * TEXT_COLUMNS; };
   std::copy(row_begin(1), row_begin(last_row() + 1), row_begin(0));
   std::fill(row_begin(last_row()), row_begin(last_row() + 1), TextCell{});
   screen_.cursor_row = last_row();
 }
 
-void Console::set_cell(int column, int row, TextCell cell) {
+void ConsoleStream::set_cell(int column, int row, TextCell cell) {
   TextCell& old = screen_.cell(column, row);
   if (old.part == CellPart::Lead && column + 1 < TEXT_COLUMNS) {
     TextCell& other = screen_.cell(column + 1, row);

@@ -16,9 +16,9 @@ namespace pc98 {
 constexpr bool is_sjis_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool is_sjis_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-class Console {
+class ConsoleStream {
  public:
-  Console(Screen& screen, Host& host, KeyBuffer& keyboard) : screen_(screen), host_(host), keyboard_(keyboard) {}
+  ConsoleStream(Screen& screen, Host& host, KeyBuffer& keyboard) : screen_(screen), host_(host), keyboard_(keyboard) {}
 
   void put(std::uint8_t byte);
   void write(std::string_view bytes);
