@@ -14,8 +14,8 @@
 namespace {
 
 void check(const pc98::Screen& s) {
-  if (s.cursor_column < 0 || s.cursor_column >= pc98::TEXT_COLUMNS || s.cursor_row < 0 ||
-      s.cursor_row >= s.text_lines) {
+  if (s.cursor_cell_x < 0 || s.cursor_cell_x >= pc98::TEXT_COLUMNS || s.cursor_cell_y < 0 ||
+      s.cursor_cell_y >= s.text_lines) {
     std::abort();
   }
   for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
@@ -43,7 +43,7 @@ struct Rig {
 };
 
 bool same(const pc98::Screen& a, const pc98::Screen& b) {
-  return a.cells == b.cells && a.cursor_column == b.cursor_column && a.cursor_row == b.cursor_row &&
+  return a.cells == b.cells && a.cursor_cell_x == b.cursor_cell_x && a.cursor_cell_y == b.cursor_cell_y &&
          a.text_lines == b.text_lines && a.function_keys_shown == b.function_keys_shown;
 }
 

@@ -24,9 +24,9 @@ inline pc98::KeyCode bios_read_key(pc98::Machine& m) {
   return k == pc98::KEY_ESC ? pc98::make_key(pc98::scan::function_key(1), 0) : k;
 }
 inline std::uint8_t disk_bios_sense(pc98::Machine& m, std::uint8_t unit) { return m.disk_sense(unit); }
-// Text attribute memory: one byte per cell, column and row from 0.
-inline void write_text_attribute(pc98::Machine& m, int column, int row, std::uint8_t attr) {
-  m.screen().cell(column, row).attr = attr;
+// Text attribute memory: one byte per cell, counted from 0.
+inline void write_text_attribute(pc98::Machine& m, int cell_x, int cell_y, std::uint8_t attr) {
+  m.screen().cell(cell_x, cell_y).attr = attr;
 }
 
 }  // namespace machine

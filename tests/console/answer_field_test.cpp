@@ -98,7 +98,7 @@ TEST(AnswerFieldScreen, BlanksEightCellsBeforeEveryWaitAndTwoForBackspace) {
   EXPECT_EQ(at_wait[3], "           ");
   // Backspace in the empty field: the two blanks are written before the bell.
   ASSERT_EQ(rig.host.bells().size(), 1u);
-  EXPECT_EQ(rig.host.bells()[0].screen.cursor_column + 1, 72);
+  EXPECT_EQ(rig.host.bells()[0].screen.cursor_cell_x + 1, 72);
 }
 
 TEST(AnswerFieldScreen, EchoesInWhiteWhateverColourWasSet) {

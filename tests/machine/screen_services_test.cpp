@@ -56,8 +56,8 @@ TEST_F(ScreenServicesTest, LocateClampsEachCoordinateIntoTheScreen) {
                         {80, 1, 80, 1}, {81, 26, 80, 25}, {32767, -32768, 80, 1}};
   for (const Case& c : cases) {
     locate(m, c.column, c.row);
-    EXPECT_EQ(screen.cursor_column + 1, c.want_column) << c.column << "," << c.row;
-    EXPECT_EQ(screen.cursor_row + 1, c.want_row) << c.column << "," << c.row;
+    EXPECT_EQ(screen.cursor_cell_x + 1, c.want_column) << c.column << "," << c.row;
+    EXPECT_EQ(screen.cursor_cell_y + 1, c.want_row) << c.column << "," << c.row;
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(ScreenServicesTest, ClearKindsTouchOnlyTheirLayers) {
   clear_screen(m, 1);
   EXPECT_EQ(text_at(screen, 5, 5, 4), "    ");
   EXPECT_EQ(pixels_of(2), 640 * 400);
-  EXPECT_EQ(screen.cursor_column, 0);
+  EXPECT_EQ(screen.cursor_cell_x, 0);
 
   fill();
   clear_screen(m, 2);
@@ -108,7 +108,7 @@ TEST_F(ScreenServicesTest, ClearKindsTouchOnlyTheirLayers) {
     clear_screen(m, kind);
     EXPECT_EQ(screen.cells, before.cells) << kind;
     EXPECT_EQ(screen.pixels, before.pixels) << kind;
-    EXPECT_EQ(screen.cursor_column, 39) << kind;
+    EXPECT_EQ(screen.cursor_cell_x, 39) << kind;
   }
 }
 

@@ -25,14 +25,14 @@ TEST_F(ConsoleStreamTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurr
   EXPECT_EQ(screen.cell(11, 2).part, CellPart::Trail);
   EXPECT_EQ(screen.cell(11, 2).code, 0x8253);
   for (int c = 9; c <= 12; ++c) EXPECT_EQ(screen.cell(c, 2).attr, 0xC1);
-  EXPECT_EQ(screen.cursor_column, 13);
+  EXPECT_EQ(screen.cursor_cell_x, 13);
 }
 
 TEST_F(ConsoleStreamTest, WrapsOnlyWhenTheCharacterAfterColumn80Comes) {
   at(80, 5);
   con.write("X");
-  EXPECT_EQ(screen.cursor_column, 79);
-  EXPECT_EQ(screen.cursor_row, 4);
+  EXPECT_EQ(screen.cursor_cell_x, 79);
+  EXPECT_EQ(screen.cursor_cell_y, 4);
   con.write("Y");
   EXPECT_EQ(text_at(screen, 80, 5, 1), "X");
   EXPECT_EQ(text_at(screen, 1, 6, 1), "Y");
@@ -56,7 +56,7 @@ TEST_F(ConsoleStreamTest, ScrollsUpOneRowPastTheLastRow) {
   EXPECT_EQ(text_at(screen, 1, 1, 6), "second");
   EXPECT_EQ(text_at(screen, 80, 24, 1), "a");
   EXPECT_EQ(text_at(screen, 1, 25, 2), "b ");
-  EXPECT_EQ(screen.cursor_row, 24);
+  EXPECT_EQ(screen.cursor_cell_y, 24);
 }
 
 TEST_F(ConsoleStreamTest, NecHalfWidthTwoByteCodesTakeOneCell) {
@@ -105,7 +105,7 @@ TEST_F(ConsoleStreamTest, BelRingsTheBellAndWritesNothing) {
   con.write("\x07");
   EXPECT_EQ(rig.host.bell_count(), 1u);
   EXPECT_EQ(screen.cells, before.cells);
-  EXPECT_EQ(screen.cursor_column, 2);
+  EXPECT_EQ(screen.cursor_cell_x, 2);
 }
 
 TEST_F(ConsoleStreamTest, EscapeSequences) {
@@ -119,8 +119,8 @@ TEST_F(ConsoleStreamTest, EscapeSequences) {
   con.write("\x1b[99;999H+");
   EXPECT_EQ(text_at(screen, 80, 25, 1), "+");
   con.write("\x1b[H");
-  EXPECT_EQ(screen.cursor_column, 0);
-  EXPECT_EQ(screen.cursor_row, 0);
+  EXPECT_EQ(screen.cursor_cell_x, 0);
+  EXPECT_EQ(screen.cursor_cell_y, 0);
 
   // Erase to the end of the row in the current attribute, cursor unmoved.
   at(1, 4);
@@ -132,7 +132,7 @@ TEST_F(ConsoleStreamTest, EscapeSequences) {
   EXPECT_EQ(screen.cell(3, 3).attr, 0x41);
   EXPECT_EQ(screen.cell(79, 3).attr, 0x41);
   EXPECT_EQ(screen.cell(2, 3).attr, pc98::ATTR_WHITE);
-  EXPECT_EQ(screen.cursor_column, 3);
+  EXPECT_EQ(screen.cursor_cell_x, 3);
 
   // Sequences it does not know are swallowed whole.
   con.write("\x1b[?25l\x1b=\x1b[1;31mok");
@@ -140,14 +140,14 @@ TEST_F(ConsoleStreamTest, EscapeSequences) {
 
   con.write("\x1b[2J");
   EXPECT_EQ(text_at(screen, 1, 4, 3), "   ");
-  EXPECT_EQ(screen.cursor_column, 0);
-  EXPECT_EQ(screen.cursor_row, 0);
+  EXPECT_EQ(screen.cursor_cell_x, 0);
+  EXPECT_EQ(screen.cursor_cell_y, 0);
 
   at(9, 9);
   con.write("a\x1b[>3h");
   EXPECT_EQ(screen.text_lines, 20);
   EXPECT_EQ(text_at(screen, 9, 9, 1), " ");
-  EXPECT_EQ(screen.cursor_row, 0);
+  EXPECT_EQ(screen.cursor_cell_y, 0);
   con.write("\x1b[>3l");
   EXPECT_EQ(screen.text_lines, 25);
 }

@@ -100,7 +100,7 @@ void TerminalHost::draw_frame() {
   drawn_ = frame_;
   drawn_valid_ = true;
   const pc98::Screen& s = *showing_;
-  output_.place_cursor(s.cursor_visible, top + s.cursor_row, left + s.cursor_column);
+  output_.place_cursor(s.cursor_visible, top + s.cursor_cell_y, left + s.cursor_cell_x);
 }
 
 void TerminalHost::show_size_message() {
