@@ -18,15 +18,15 @@ void check(const pc98::Screen& s) {
       s.cursor_cell_y >= s.text_lines) {
     std::abort();
   }
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
-      const pc98::TextCell& c = s.cell(column, row);
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
+      const pc98::TextCell& c = s.cell(cell_x, cell_y);
       if (c.part == pc98::CellPart::Lead) {
-        if (column + 1 >= pc98::TEXT_COLUMNS) std::abort();
-        const pc98::TextCell& t = s.cell(column + 1, row);
+        if (cell_x + 1 >= pc98::TEXT_COLUMNS) std::abort();
+        const pc98::TextCell& t = s.cell(cell_x + 1, cell_y);
         if (t.part != pc98::CellPart::Trail || t.code != c.code) std::abort();
       } else if (c.part == pc98::CellPart::Trail) {
-        if (column == 0 || s.cell(column - 1, row).part != pc98::CellPart::Lead) std::abort();
+        if (cell_x == 0 || s.cell(cell_x - 1, cell_y).part != pc98::CellPart::Lead) std::abort();
       }
     }
   }
