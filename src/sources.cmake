@@ -1,7 +1,7 @@
 # The sources of the rooms below the front ends, room by room, relative to
 # src/: the native build makes each room a library of its own, the web page's
 # build compiles them all into the page.
-set(KUKU_PC98_SOURCES pc98/console.cpp pc98/graphics.cpp pc98/keycode.cpp)
+set(KUKU_PC98_SOURCES pc98/console_stream.cpp pc98/graphics.cpp pc98/keycode.cpp)
 set(KUKU_MACHINE_SOURCES machine/screen_services.cpp machine/tick_timer.cpp)
 set(KUKU_CONSOLE_SOURCES console/answer_field.cpp console/keys.cpp console/text.cpp)
 set(KUKU_GLYPH_SOURCES glyph/painter.cpp)

@@ -12,9 +12,9 @@
 namespace {
 
 void drill_program(pc98::Host& host) {
-  pc98::Machine machine(host);
-  drill::run_program(machine);
-  host.program_ended(machine.screen());
+  pc98::Machine computer(host);
+  drill::run_program(computer);
+  host.program_ended(computer.screen());
 }
 
 // The front end asked for; else the first of the table that can run here,

@@ -46,14 +46,14 @@ int main() {
   for (bool first = true;; first = false) {
     {
       // A fresh machine for each drill, off the stack: its screen is large.
-      const auto machine = std::make_unique<pc98::Machine>(host);
-      drill_keyboard = &machine->keyboard();
+      const auto computer = std::make_unique<pc98::Machine>(host);
+      drill_keyboard = &computer->keyboard();
       // The keys typed while the page loaded come in now, into the first
       // drill's buffer.
       if (first) page_ready();
-      drill::run_program(*machine);
+      drill::run_program(*computer);
       drill_keyboard = nullptr;
-      host.program_ended(machine->screen());
+      host.program_ended(computer->screen());
     }
     page_wait_start_again();
   }

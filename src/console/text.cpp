@@ -116,15 +116,15 @@ void flush_keyboard(pc98::Machine& m) { machine::dos_flush_keyboard(m); }
 
 std::int16_t read_char_no_echo(pc98::Machine& m) { return machine::dos_read_char_no_echo(m); }
 
-std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t column, std::int16_t row, std::int16_t length,
+std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t cell_x, std::int16_t cell_y, std::int16_t length,
                                 std::int16_t kind, std::int16_t colour) {
-  if (column < 0 || column > 79 || row < 0 || row > 24 || length <= 0 || column + length > 80 || colour < 0 ||
+  if (cell_x < 0 || cell_x > 79 || cell_y < 0 || cell_y > 24 || length <= 0 || cell_x + length > 80 || colour < 0 ||
       colour > 7 || kind < 0 || kind > 3) {
     return -1;
   }
   const auto attr = static_cast<std::uint8_t>(pc98::colour_attribute(colour) | ((kind & 1) ? pc98::ATTR_BLINK : 0) |
                                               ((kind & 2) ? pc98::ATTR_REVERSE : 0));
-  for (int c = column; c < column + length; ++c) machine::write_text_attribute(m, c, row, attr);
+  for (int x = cell_x; x < cell_x + length; ++x) machine::write_text_attribute(m, x, cell_y, attr);
   return 0;
 }
 

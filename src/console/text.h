@@ -50,10 +50,10 @@ double parse_real(const char* text, std::int16_t n);
 void erase_lines(pc98::Machine& m, std::int16_t first_row, std::int16_t last_row, std::int16_t column);
 void flush_keyboard(pc98::Machine& m);
 std::int16_t read_char_no_echo(pc98::Machine& m);
-// Writes an attribute byte straight into length cells from (column, row),
-// counted from 0: the colour, blinking for kind 1, reversed for 2, both for 3.
-// Returns -1 and writes nothing for arguments off the screen.
-std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t column, std::int16_t row, std::int16_t length,
+// Writes an attribute byte straight into length cells from the cell (cell_x,
+// cell_y), counted from 0: the colour, blinking for kind 1, reversed for 2,
+// both for 3. Returns -1 and writes nothing for arguments off the screen.
+std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t cell_x, std::int16_t cell_y, std::int16_t length,
                                 std::int16_t kind, std::int16_t colour);
 // -2 when the drive reports it is not ready, -1 when it reports an error, else 0.
 std::int16_t drive_status(pc98::Machine& m, std::int16_t unit);

@@ -40,13 +40,13 @@ void show_question(pc98::Machine& m, std::uint16_t right, std::uint16_t left) {
 
 pc98::KeyCode on_correct(DrillState& d, std::uint16_t right, std::uint16_t left) {
   d.tally.correct = count_up(d.tally.correct);
-  show_count(d.machine, machine::COLOUR_WHITE, CORRECT_ROW, MSG_CORRECT_COUNT, d.tally.correct);
-  paint_question(d.machine, Question{right, left, 0, 0}, machine::COLOUR_YELLOW);
-  return console::read_key(d.machine);
+  show_count(d.computer, machine::COLOUR_WHITE, CORRECT_ROW, MSG_CORRECT_COUNT, d.tally.correct);
+  paint_question(d.computer, Question{right, left, 0, 0}, machine::COLOUR_YELLOW);
+  return console::read_key(d.computer);
 }
 
 void on_wrong(DrillState& d, std::int16_t answer) {
-  pc98::Machine& m = d.machine;
+  pc98::Machine& m = d.computer;
   d.tally.wrong = count_up(d.tally.wrong);
   show_count(m, machine::COLOUR_RED, WRONG_ROW, MSG_WRONG_COUNT, d.tally.wrong);
   paint_question(m, d.question, machine::COLOUR_BLACK);
@@ -58,7 +58,7 @@ void on_wrong(DrillState& d, std::int16_t answer) {
 }
 
 void run_drill(DrillState& d) {
-  pc98::Machine& m = d.machine;
+  pc98::Machine& m = d.computer;
   bool want_quit = false;
   do {
     next_question(m, d.timer, d.question);

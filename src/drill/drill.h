@@ -19,7 +19,7 @@ struct Tally {
 
 // Everything the drill keeps for the whole run.
 struct DrillState {
-  pc98::Machine& machine;
+  pc98::Machine& computer;
   machine::TickTimer& timer;
   Question question{};
   Tally tally{};

@@ -11,7 +11,7 @@
 namespace machine {
 
 // Formatted output ends here: DOS standard output, which is the console.
-inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.console().write(bytes); }
+inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.console_stream().write(bytes); }
 // DOS character input without echo: waits for a key that gives a character.
 inline std::uint8_t dos_read_char_no_echo(pc98::Machine& m) { return m.read_char(); }
 inline void dos_flush_keyboard(pc98::Machine& m) { m.flush_keyboard(); }
@@ -24,9 +24,9 @@ inline pc98::KeyCode bios_read_key(pc98::Machine& m) {
   return k == pc98::KEY_ESC ? pc98::make_key(pc98::scan::function_key(1), 0) : k;
 }
 inline std::uint8_t disk_bios_sense(pc98::Machine& m, std::uint8_t unit) { return m.disk_sense(unit); }
-// Text attribute memory: one byte per cell, column and row from 0.
-inline void write_text_attribute(pc98::Machine& m, int column, int row, std::uint8_t attr) {
-  m.screen().cell(column, row).attr = attr;
+// Text attribute memory: one byte per cell, counted from 0.
+inline void write_text_attribute(pc98::Machine& m, int cell_x, int cell_y, std::uint8_t attr) {
+  m.screen().cell(cell_x, cell_y).attr = attr;
 }
 
 }  // namespace machine

@@ -5,7 +5,7 @@ namespace machine {
 void enter_graphics_mode(pc98::Machine& m) { m.graphics().select_mode(pc98::MODE_640X400_8_COLOURS); }
 
 void hide_function_keys(pc98::Machine& m) {
-  for (char c : std::string_view("\x1b[>1h")) m.console().put(static_cast<std::uint8_t>(c));
+  for (char c : std::string_view("\x1b[>1h")) m.console_stream().put(static_cast<std::uint8_t>(c));
 }
 
 void locate(pc98::Machine& m, std::int16_t column, std::int16_t row) { m.graphics().set_text_position(row, column); }

@@ -23,6 +23,8 @@ inline constexpr std::int16_t CLEAR_BOTH_LAYERS = 3;
 
 void enter_graphics_mode(pc98::Machine& m);
 void hide_function_keys(pc98::Machine& m);
+// Text positions count from 1, column 1-80 and row 1-25, as the drill writes
+// them; the screen's cells count from 0.
 void locate(pc98::Machine& m, std::int16_t column, std::int16_t row);
 void set_text_color(pc98::Machine& m, std::int16_t colour);
 void set_cursor_visible(pc98::Machine& m, std::int16_t flag);

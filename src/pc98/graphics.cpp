@@ -21,8 +21,8 @@ void GraphicsLibrary::select_mode(int mode) {
   screen_.graphics_display = true;
   // The library sets the console up through the console itself: function-key
   // row hidden, 25 lines (which also clears the text and homes the cursor).
-  console_.write("\x1b[>1h\x1b[>3l");
-  console_.set_attribute(text_colour_attribute(7));
+  console_stream_.write("\x1b[>1h\x1b[>3l");
+  console_stream_.set_attribute(text_colour_attribute(7));
   screen_.cursor_visible = true;
   colour_ = 7;
   line_style_ = 0xFFFF;
@@ -33,14 +33,14 @@ void GraphicsLibrary::select_mode(int mode) {
 void GraphicsLibrary::clear(int area_code) {
   switch (area_code) {
     case CLEAR_TEXT:
-      console_.clear_text();
+      console_stream_.clear_text();
       break;
     case CLEAR_GRAPHICS:
       screen_.clear_graphics();
-      console_.move_cursor(0, 0);
+      console_stream_.move_cursor(0, 0);
       break;
     case CLEAR_BOTH:
-      console_.clear_text();
+      console_stream_.clear_text();
       screen_.clear_graphics();
       break;
     default:
@@ -49,10 +49,10 @@ void GraphicsLibrary::clear(int area_code) {
 }
 
 void GraphicsLibrary::set_text_position(int row, int column) {
-  console_.move_cursor(std::clamp(column, 1, TEXT_COLUMNS) - 1, std::clamp(row, 1, TEXT_ROWS) - 1);
+  console_stream_.move_cursor(std::clamp(column, 1, TEXT_COLUMNS) - 1, std::clamp(row, 1, TEXT_ROWS) - 1);
 }
 
-void GraphicsLibrary::set_text_colour(int colour) { console_.set_attribute(text_colour_attribute(colour)); }
+void GraphicsLibrary::set_text_colour(int colour) { console_stream_.set_attribute(text_colour_attribute(colour)); }
 
 void GraphicsLibrary::display_cursor(int on) { screen_.cursor_visible = on != 0; }
 

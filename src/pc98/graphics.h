@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "pc98/console.h"
+#include "pc98/console_stream.h"
 #include "pc98/screen.h"
 
 namespace pc98 {
@@ -25,7 +25,7 @@ std::uint8_t text_colour_attribute(int colour);
 
 class GraphicsLibrary {
  public:
-  GraphicsLibrary(Screen& screen, Console& console) : screen_(screen), console_(console) {}
+  GraphicsLibrary(Screen& screen, ConsoleStream& console_stream) : screen_(screen), console_stream_(console_stream) {}
 
   void select_mode(int mode);
   void clear(int area_code);
@@ -47,7 +47,7 @@ class GraphicsLibrary {
   void plot(int x, int y);
 
   Screen& screen_;
-  Console& console_;
+  ConsoleStream& console_stream_;
   int colour_ = 7;
   std::uint16_t line_style_ = 0xFFFF;
   int x_ = 0;

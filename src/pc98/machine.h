@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pc98/console.h"
+#include "pc98/console_stream.h"
 #include "pc98/graphics.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
@@ -18,13 +18,14 @@ namespace pc98 {
 
 class Machine {
  public:
-  explicit Machine(Host& host) : host_(host), console_(screen_, host, keyboard_), graphics_(screen_, console_) {}
+  explicit Machine(Host& host)
+      : host_(host), console_stream_(screen_, host, keyboard_), graphics_(screen_, console_stream_) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   Host& host() { return host_; }
   Screen& screen() { return screen_; }
-  Console& console() { return console_; }
+  ConsoleStream& console_stream() { return console_stream_; }
   GraphicsLibrary& graphics() { return graphics_; }
   KeyBuffer& keyboard() { return keyboard_; }
 
@@ -56,7 +57,7 @@ class Machine {
   Host& host_;
   Screen screen_;
   KeyBuffer keyboard_;
-  Console console_;
+  ConsoleStream console_stream_;
   GraphicsLibrary graphics_;
   std::array<std::uint8_t, 256> disk_status_{};
 };

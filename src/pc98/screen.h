@@ -60,17 +60,19 @@ constexpr bool is_nec_half_width(std::uint16_t code) { return code >= 0x8540 && 
 struct Screen {
   std::array<TextCell, TEXT_COLUMNS * TEXT_ROWS> cells{};
   std::array<std::uint8_t, GRAPHICS_WIDTH * GRAPHICS_HEIGHT> pixels{};
-  int cursor_column = 0;  // 0-based, as the hardware counts
-  int cursor_row = 0;
+  // The cursor's cell, counted from 0 as the hardware counts (the text
+  // positions the drill passes, column 1-80 and row 1-25, count from 1).
+  int cursor_cell_x = 0;
+  int cursor_cell_y = 0;
   bool cursor_visible = true;
   bool function_keys_shown = true;
   int text_lines = 25;
   bool text_display = true;
   bool graphics_display = false;
 
-  TextCell& cell(int column, int row) { return cells[static_cast<std::size_t>(row * TEXT_COLUMNS + column)]; }
-  const TextCell& cell(int column, int row) const {
-    return cells[static_cast<std::size_t>(row * TEXT_COLUMNS + column)];
+  TextCell& cell(int cell_x, int cell_y) { return cells[static_cast<std::size_t>(cell_y * TEXT_COLUMNS + cell_x)]; }
+  const TextCell& cell(int cell_x, int cell_y) const {
+    return cells[static_cast<std::size_t>(cell_y * TEXT_COLUMNS + cell_x)];
   }
   std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)]; }
   std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)]; }

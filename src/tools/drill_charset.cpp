@@ -26,17 +26,17 @@ namespace {
 
 class Charset {
  public:
-  Charset() : machine_(host_) {}
+  Charset() : computer_(host_) {}
 
   // Writes one text on a cleared text layer and keeps the characters it left.
   void write(std::string_view text, std::int32_t value = 0) {
-    machine_.console().clear_text();
-    console::print_format(machine_, text, value);
+    computer_.console_stream().clear_text();
+    console::print_format(computer_, text, value);
     collect();
   }
   void write_wide(std::string_view half_width) {
-    machine_.console().clear_text();
-    console::print_wide(machine_, 1, 1, half_width.data(), static_cast<std::int16_t>(half_width.size()));
+    computer_.console_stream().clear_text();
+    console::print_wide(computer_, 1, 1, half_width.data(), static_cast<std::int16_t>(half_width.size()));
     collect();
   }
 
@@ -49,7 +49,7 @@ class Charset {
 
  private:
   void collect() {
-    for (const pc98::TextCell& cell : machine_.screen().cells) {
+    for (const pc98::TextCell& cell : computer_.screen().cells) {
       if (cell.part == pc98::CellPart::Single && cell.code < 0x100) half_.insert(cell.code);
       if (cell.part == pc98::CellPart::Lead) {
         if (const auto index = view::text_font::full_width_index(cell.code)) full_.insert(*index);
@@ -58,7 +58,7 @@ class Charset {
   }
 
   host::ScriptedHost host_;
-  pc98::Machine machine_;
+  pc98::Machine computer_;
   std::set<unsigned> half_;
   std::set<std::size_t> full_;
 };

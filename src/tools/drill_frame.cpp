@@ -18,8 +18,8 @@ std::optional<view::PixelFrame> drill_frame(int second, const std::vector<pc98::
     }
   });
   try {
-    pc98::Machine machine(host);
-    drill::run_program(machine);
+    pc98::Machine computer(host);
+    drill::run_program(computer);
   } catch (const host::ScriptExhausted&) {
     // The wait after the last key: the picture is taken.
   }

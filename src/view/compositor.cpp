@@ -36,7 +36,8 @@ std::array<std::uint8_t, 16> cell_rows(const pc98::TextCell& cell) {
 
 bool blink_shown(std::uint64_t time_ms) { return time_ms % BLINK_CYCLE_MS < BLINK_SHOWN_MS; }
 
-void compose_cell(const pc98::TextCell& cell, bool cursor_here, bool blink_on, int column, int row, PixelFrame& frame) {
+void compose_cell(const pc98::TextCell& cell, bool cursor_here, bool blink_on, int cell_x, int cell_y,
+                  PixelFrame& frame) {
   // A cell whose character is hidden (the attribute's shown bit clear, or
   // blinking text in its dark phase) shows the graphics, unless the cursor
   // stands on it.
@@ -55,7 +56,8 @@ void compose_cell(const pc98::TextCell& cell, bool cursor_here, bool blink_on, i
   for (int y = 0; y < pc98::CELL_HEIGHT; ++y) {
     const auto bits = static_cast<std::uint8_t>(rows[static_cast<std::size_t>(y)] ^ invert);
     if (bits == 0) continue;
-    std::uint32_t* out = frame.data() + (row * pc98::CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * pc98::CELL_WIDTH;
+    std::uint32_t* out =
+        frame.data() + (cell_y * pc98::CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + cell_x * pc98::CELL_WIDTH;
     for (int x = 0; x < pc98::CELL_WIDTH; ++x) {
       if (bits & (0x80 >> x)) out[x] = colour;
     }
@@ -73,11 +75,11 @@ void compose_pixels(const pc98::Screen& screen, std::uint64_t time_ms, PixelFram
   }
   if (!screen.text_display) return;
   const bool blink_on = blink_shown(time_ms);
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
       const bool cursor_here =
-          screen.cursor_visible && column == screen.cursor_column && row == screen.cursor_row;
-      compose_cell(screen.cell(column, row), cursor_here, blink_on, column, row, frame);
+          screen.cursor_visible && cell_x == screen.cursor_cell_x && cell_y == screen.cursor_cell_y;
+      compose_cell(screen.cell(cell_x, cell_y), cursor_here, blink_on, cell_x, cell_y, frame);
     }
   }
 }

@@ -39,9 +39,9 @@ void append_utf8(std::string& out, char32_t c) {
 
 std::string dump_characters(const pc98::Screen& screen) {
   std::string out;
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
-      const pc98::TextCell& cell = screen.cell(column, row);
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
+      const pc98::TextCell& cell = screen.cell(cell_x, cell_y);
       if (cell.part != CellPart::Trail) append_utf8(out, decode_sjis(cell.code));
     }
     out += '\n';
@@ -52,9 +52,9 @@ std::string dump_characters(const pc98::Screen& screen) {
 std::string dump_attributes(const pc98::Screen& screen) {
   std::string out;
   char hex[3];
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
-      std::snprintf(hex, sizeof hex, "%02X", screen.cell(column, row).attr);
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
+      std::snprintf(hex, sizeof hex, "%02X", screen.cell(cell_x, cell_y).attr);
       out += hex;
     }
     out += '\n';

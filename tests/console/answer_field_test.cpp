@@ -85,7 +85,7 @@ TEST(AnswerFieldScreen, BlanksEightCellsBeforeEveryWaitAndTwoForBackspace) {
   test::Rig rig;
   machine::enter_graphics_mode(rig.m);
   machine::locate(rig.m, 70, 23);
-  rig.m.console().write("XXXXXXXXXX");  // what an earlier call left, and more
+  rig.m.console_stream().write("XXXXXXXXXX");  // what an earlier call left, and more
   std::vector<std::string> at_wait;
   rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) { at_wait.push_back(test::text_at(s, 70, 23, 11)); });
   rig.host.add_keys({KEY_BACKSPACE, main_digit(8), KEY_BACKSPACE, KEY_F1});
@@ -98,7 +98,7 @@ TEST(AnswerFieldScreen, BlanksEightCellsBeforeEveryWaitAndTwoForBackspace) {
   EXPECT_EQ(at_wait[3], "           ");
   // Backspace in the empty field: the two blanks are written before the bell.
   ASSERT_EQ(rig.host.bells().size(), 1u);
-  EXPECT_EQ(rig.host.bells()[0].screen.cursor_column + 1, 72);
+  EXPECT_EQ(rig.host.bells()[0].screen.cursor_cell_x + 1, 72);
 }
 
 TEST(AnswerFieldScreen, EchoesInWhiteWhateverColourWasSet) {

@@ -25,13 +25,13 @@ TEST_F(TextTest, BeepRingsOnceAndLeavesTheScreen) {
   console::beep(m);
   EXPECT_EQ(rig.host.bell_count(), 1u);
   EXPECT_EQ(screen.cells, before.cells);
-  EXPECT_EQ(screen.cursor_column, before.cursor_column);
+  EXPECT_EQ(screen.cursor_cell_x, before.cursor_cell_x);
 }
 
 TEST_F(TextTest, PrintRowWritesExactlyNBytesUpToAZeroByte) {
   console::print_row(m, 3, 4, "## ##   #  rest-of-memory", 11);
   EXPECT_EQ(text_at(screen, 3, 4, 12), "## ##   #   ");
-  EXPECT_EQ(screen.cursor_column, 13);
+  EXPECT_EQ(screen.cursor_cell_x, 13);
 
   console::print_row(m, 3, 5, std::string("abc\0efghijk", 11).c_str(), 11);
   EXPECT_EQ(text_at(screen, 3, 5, 5), "abc  ");
@@ -64,7 +64,7 @@ TEST_F(TextTest, PrintWideWritesFullWidthCharactersUntilOneHasNoWideForm) {
   };
   for (const Case& c : cases) {
     machine::locate(m, 70, 23);
-    m.console().write("        ");
+    m.console_stream().write("        ");
     console::print_wide(m, 70, 23, c.text, c.count);
     EXPECT_EQ(text_at(screen, 70, 23, 8), c.shown) << c.text;
   }

@@ -16,7 +16,7 @@ struct PainterTest : ::testing::Test {
   const pc98::Screen& s = rig.m.screen();
   void SetUp() override { machine::enter_graphics_mode(m); }
   // The colour that unpainted text would take now.
-  std::uint8_t current_attr() { return rig.m.console().attribute(); }
+  std::uint8_t current_attr() { return rig.m.console_stream().attribute(); }
 };
 
 TEST_F(PainterTest, AnswersFillBothSlots) {

@@ -27,12 +27,12 @@ TEST_F(ScreenServicesTest, GraphicsModeLeavesTheStateTheDrillReliesOn) {
   pc98::Machine& dirty = m;
   set_text_color(dirty, 4);
   locate(dirty, 30, 10);
-  dirty.console().write("junk");
+  dirty.console_stream().write("junk");
   set_draw_color(dirty, 3);
   set_line_style(dirty, 0x1234);
   draw_box(dirty, 0, 0, 10, 10, 1);
   set_cursor_visible(dirty, 0);
-  dirty.console().write("\x1b[>1l");
+  dirty.console_stream().write("\x1b[>1l");
 
   enter_graphics_mode(dirty);
   EXPECT_EQ(pixels_of(0), pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT);
@@ -42,7 +42,7 @@ TEST_F(ScreenServicesTest, GraphicsModeLeavesTheStateTheDrillReliesOn) {
   EXPECT_TRUE(screen.cursor_visible);
   EXPECT_EQ(m.graphics().colour(), 7);
   EXPECT_EQ(m.graphics().line_style(), 0xFFFF);
-  dirty.console().write("A");
+  dirty.console_stream().write("A");
   EXPECT_EQ(text_at(screen, 1, 1, 1), "A");
   EXPECT_EQ(test::attr_at(screen, 1, 1), 0xE1);
 }
@@ -56,8 +56,8 @@ TEST_F(ScreenServicesTest, LocateClampsEachCoordinateIntoTheScreen) {
                         {80, 1, 80, 1}, {81, 26, 80, 25}, {32767, -32768, 80, 1}};
   for (const Case& c : cases) {
     locate(m, c.column, c.row);
-    EXPECT_EQ(screen.cursor_column + 1, c.want_column) << c.column << "," << c.row;
-    EXPECT_EQ(screen.cursor_row + 1, c.want_row) << c.column << "," << c.row;
+    EXPECT_EQ(screen.cursor_cell_x + 1, c.want_column) << c.column << "," << c.row;
+    EXPECT_EQ(screen.cursor_cell_y + 1, c.want_row) << c.column << "," << c.row;
   }
 }
 
@@ -71,7 +71,7 @@ TEST_F(ScreenServicesTest, TextColourBecomesTheAttributeByte) {
   for (const Case& c : cases) {
     set_text_color(m, c.colour);
     locate(m, 1, 1);
-    m.console().write("x");
+    m.console_stream().write("x");
     EXPECT_EQ(test::attr_at(screen, 1, 1), c.attr) << c.colour;
   }
 }
@@ -79,7 +79,7 @@ TEST_F(ScreenServicesTest, TextColourBecomesTheAttributeByte) {
 TEST_F(ScreenServicesTest, ClearKindsTouchOnlyTheirLayers) {
   const auto fill = [&] {
     locate(m, 5, 5);
-    m.console().write("text");
+    m.console_stream().write("text");
     set_draw_color(m, 2);
     draw_box(m, 0, 0, 639, 399, 1);
     locate(m, 40, 12);
@@ -88,13 +88,13 @@ TEST_F(ScreenServicesTest, ClearKindsTouchOnlyTheirLayers) {
   clear_screen(m, 1);
   EXPECT_EQ(text_at(screen, 5, 5, 4), "    ");
   EXPECT_EQ(pixels_of(2), 640 * 400);
-  EXPECT_EQ(screen.cursor_column, 0);
+  EXPECT_EQ(screen.cursor_cell_x, 0);
 
   fill();
   clear_screen(m, 2);
   EXPECT_EQ(text_at(screen, 5, 5, 4), "text");
   EXPECT_EQ(pixels_of(0), 640 * 400);
-  m.console().write("!");
+  m.console_stream().write("!");
   EXPECT_EQ(text_at(screen, 1, 1, 1), "!");
 
   fill();
@@ -108,7 +108,7 @@ TEST_F(ScreenServicesTest, ClearKindsTouchOnlyTheirLayers) {
     clear_screen(m, kind);
     EXPECT_EQ(screen.cells, before.cells) << kind;
     EXPECT_EQ(screen.pixels, before.pixels) << kind;
-    EXPECT_EQ(screen.cursor_column, 39) << kind;
+    EXPECT_EQ(screen.cursor_cell_x, 39) << kind;
   }
 }
 
@@ -183,7 +183,7 @@ TEST_F(ScreenServicesTest, CursorAndFunctionKeyRow) {
   EXPECT_FALSE(screen.cursor_visible);
   set_cursor_visible(m, 5);
   EXPECT_TRUE(screen.cursor_visible);
-  m.console().write("\x1b[>1l");
+  m.console_stream().write("\x1b[>1l");
   hide_function_keys(m);
   EXPECT_FALSE(screen.function_keys_shown);
 }

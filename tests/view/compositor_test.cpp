@@ -234,8 +234,8 @@ TEST(Compositor, AttributesDecideWhatTheCellShows) {
     s.pixels.fill(1);
     s.cell(5, 3) = {'#', c.attr, pc98::CellPart::Single};
     s.cursor_visible = c.cursor;
-    s.cursor_column = 5;
-    s.cursor_row = 3;
+    s.cursor_cell_x = 5;
+    s.cursor_cell_y = 3;
     const PixelFrame f = composed(s, c.time_ms);
     EXPECT_EQ(cell_bits(f, 5, 3, RED), c.red_bits) << c.what;
     EXPECT_EQ(count_bits(cell_bits(f, 5, 3, BLUE)), 128 - count_bits(c.red_bits)) << c.what;

@@ -16,25 +16,25 @@ bool is_blank(const pc98::TextCell& cell) {
 
 }  // namespace
 
-bool Narrator::starts_field(int column, int row) const {
+bool Narrator::starts_field(int cell_x, int cell_y) const {
   return std::any_of(fields_.begin(), fields_.end(),
-                     [&](const TextField& f) { return f.column == column + 1 && f.row == row + 1; });
+                     [&](const TextField& f) { return f.column == cell_x + 1 && f.row == cell_y + 1; });
 }
 
 std::vector<Narrator::Phrase> Narrator::phrases(const pc98::Screen& screen) const {
   std::vector<Phrase> found;
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
     int blanks = PHRASE_GAP;
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
-      const pc98::TextCell& cell = screen.cell(column, row);
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
+      const pc98::TextCell& cell = screen.cell(cell_x, cell_y);
       if (cell.part == pc98::CellPart::Trail) continue;
-      if (starts_field(column, row)) blanks = PHRASE_GAP;
+      if (starts_field(cell_x, cell_y)) blanks = PHRASE_GAP;
       if (is_blank(cell)) {
         ++blanks;
         continue;
       }
       if (blanks >= PHRASE_GAP) {
-        found.push_back({row, column, {}});
+        found.push_back({cell_y, cell_x, {}});
       } else if (blanks > 0) {
         found.back().text += ' ';
       }

@@ -33,15 +33,15 @@ class Narrator {
   std::string news(const pc98::Screen& screen);
 
  private:
-  // Text standing apart from the rest of its row.
+  // Text standing apart from the rest of its row, from the cell it starts in.
   struct Phrase {
-    int row;
-    int column;
+    int cell_y;
+    int cell_x;
     std::string text;
     friend bool operator==(const Phrase&, const Phrase&) = default;
   };
   std::vector<Phrase> phrases(const pc98::Screen& screen) const;
-  bool starts_field(int column, int row) const;
+  bool starts_field(int cell_x, int cell_y) const;
 
   GlyphWords glyph_words_;
   std::vector<TextField> fields_;

@@ -114,14 +114,12 @@ struct Graphics {
 
 // A cell of one colour, or of a one-pixel checkerboard of two: most of the
 // screen, found by comparing whole rows of eight pixels.
-std::optional<Rgb2> flat_colour(const pc98::Screen& screen, int column, int row) {
+std::optional<Rgb2> flat_colour(const pc98::Screen& screen, int cell_x, int cell_y) {
   std::uint64_t rows[2];
   const auto row_at = [&](int y) {
     std::uint64_t r;
-    std::memcpy(
-        &r,
-        &screen.pixels[static_cast<std::size_t>((row * CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + column * CELL_WIDTH)],
-        sizeof r);
+    const auto at = static_cast<std::size_t>((cell_y * CELL_HEIGHT + y) * pc98::GRAPHICS_WIDTH + cell_x * CELL_WIDTH);
+    std::memcpy(&r, &screen.pixels[at], sizeof r);
     return r;
   };
   rows[0] = row_at(0);
@@ -150,14 +148,14 @@ Graphics flat_graphics(const Rgb2& c) {
   return g;
 }
 
-Graphics graphics_under(const pc98::Screen& screen, int column, int row) {
+Graphics graphics_under(const pc98::Screen& screen, int cell_x, int cell_y) {
   if (!screen.graphics_display) return flat_graphics(Rgb2{});
-  if (const std::optional<Rgb2> flat = flat_colour(screen, column, row)) return flat_graphics(*flat);
+  if (const std::optional<Rgb2> flat = flat_colour(screen, cell_x, cell_y)) return flat_graphics(*flat);
   std::array<std::array<int, CELL_WIDTH>, CELL_HEIGHT> px{};
   for (int y = 0; y < CELL_HEIGHT; ++y) {
     for (int x = 0; x < CELL_WIDTH; ++x) {
       px[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
-          screen.pixel(column * CELL_WIDTH + x, row * CELL_HEIGHT + y) & 7;
+          screen.pixel(cell_x * CELL_WIDTH + x, cell_y * CELL_HEIGHT + y) & 7;
     }
   }
   Graphics g;
@@ -270,21 +268,21 @@ int terminal_colour(int red, int green, int blue, ColourDepth depth) {
   return grey_error < cube_error ? 232 + step : 16 + 36 * r + 6 * g + b;
 }
 
-TermCell term_cell_at(const pc98::Screen& screen, int column, int row, ColourDepth depth, bool blocks) {
+TermCell term_cell_at(const pc98::Screen& screen, int cell_x, int cell_y, ColourDepth depth, bool blocks) {
   using pc98::CellPart;
   auto shown = [&](const pc98::TextCell& c) { return screen.text_display && (c.attr & pc98::ATTR_SHOWN) != 0; };
-  const pc98::TextCell& cell = screen.cell(column, row);
+  const pc98::TextCell& cell = screen.cell(cell_x, cell_y);
   const int text = rgb_colour(pc98::attribute_colour(cell.attr), depth);
-  const Graphics g = graphics_under(screen, column, row);
+  const Graphics g = graphics_under(screen, cell_x, cell_y);
   // The two halves of a full-width character go together; a half without
   // its other half shows the replacement sign on its own.
   char32_t ch = view::decode_sjis(cell.code);
   bool visible = shown(cell);
   if (cell.part == CellPart::Lead) {
-    const bool paired = column + 1 < pc98::TEXT_COLUMNS && screen.cell(column + 1, row).part == CellPart::Trail;
+    const bool paired = cell_x + 1 < pc98::TEXT_COLUMNS && screen.cell(cell_x + 1, cell_y).part == CellPart::Trail;
     if (!paired) ch = U'\uFFFD';
   } else if (cell.part == CellPart::Trail) {
-    const pc98::TextCell* lead = column > 0 ? &screen.cell(column - 1, row) : nullptr;
+    const pc98::TextCell* lead = cell_x > 0 ? &screen.cell(cell_x - 1, cell_y) : nullptr;
     if (lead != nullptr && lead->part == CellPart::Lead) {
       ch = 0;
       visible = shown(*lead);
@@ -303,10 +301,10 @@ TermCell term_cell_at(const pc98::Screen& screen, int column, int row, ColourDep
 }
 
 void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks) {
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS; ++column) {
-      frame[static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column)] =
-          term_cell_at(screen, column, row, depth, blocks);
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
+      frame[static_cast<std::size_t>(cell_y * pc98::TEXT_COLUMNS + cell_x)] =
+          term_cell_at(screen, cell_x, cell_y, depth, blocks);
     }
   }
 }

@@ -37,10 +37,10 @@ using CellFrame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 // The terminal colour nearest to an RGB colour.
 int terminal_colour(int red, int green, int blue, ColourDepth depth);
 
-// Cell (column, row), both from 0. Without `blocks` (a terminal whose
+// The cell (cell_x, cell_y), both from 0. Without `blocks` (a terminal whose
 // character set has no block characters), graphics are drawn in each
 // cell's mean colour.
-TermCell term_cell_at(const pc98::Screen& screen, int column, int row, ColourDepth depth, bool blocks = true);
+TermCell term_cell_at(const pc98::Screen& screen, int cell_x, int cell_y, ColourDepth depth, bool blocks = true);
 void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks = true);
 
 }  // namespace host::terminal

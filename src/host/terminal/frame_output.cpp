@@ -28,16 +28,16 @@ void FrameOutput::clear_screen() {
   buffer_ += codes_.clear;
   fg_ = bg_ = DEFAULT;
   attributes_ = 0;
-  row_ = column_ = UNKNOWN;
+  cell_y_ = cell_x_ = UNKNOWN;
 }
 
-void FrameOutput::forget() { row_ = column_ = fg_ = bg_ = attributes_ = cursor_shown_ = UNKNOWN; }
+void FrameOutput::forget() { cell_y_ = cell_x_ = fg_ = bg_ = attributes_ = cursor_shown_ = UNKNOWN; }
 
-void FrameOutput::move(int row, int column) {
-  if (row == row_ && column == column_) return;
-  buffer_ += expand(codes_.move, row, column);
-  row_ = row;
-  column_ = column;
+void FrameOutput::move(int cell_y, int cell_x) {
+  if (cell_y == cell_y_ && cell_x == cell_x_) return;
+  buffer_ += expand(codes_.move, cell_y, cell_x);
+  cell_y_ = cell_y;
+  cell_x_ = cell_x;
 }
 
 void FrameOutput::add_colour(const std::string& sequence, std::array<std::string, 256>& cache, int colour) {
@@ -76,8 +76,8 @@ void FrameOutput::set_colours(int fg, int bg) {
   bg_ = bg;
 }
 
-void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
-  move(row, column);
+void FrameOutput::put(int cell_y, int cell_x, const TermCell& cell, int width) {
+  move(cell_y, cell_x);
   // A blank shows no foreground, so it keeps whatever bold there is.
   const bool bright = codes_.colours > 0 && codes_.colours < 16 && cell.fg >= 8 && cell.fg < 16;
   const int bold = cell.ch == U' ' && attributes_ != UNKNOWN ? attributes_ & BOLD : bright ? BOLD : 0;
@@ -89,26 +89,26 @@ void FrameOutput::put(int row, int column, const TermCell& cell, int width) {
     buffer_.append(static_cast<std::size_t>(width), '?');
   }
   if (known_width(ch)) {
-    column_ += width;
+    cell_x_ += width;
   } else {
-    row_ = column_ = UNKNOWN;
+    cell_y_ = cell_x_ = UNKNOWN;
   }
 }
 
-void FrameOutput::put_text(int row, int column, std::string_view text) {
-  move(row, column);
+void FrameOutput::put_text(int cell_y, int cell_x, std::string_view text) {
+  move(cell_y, cell_x);
   if (fg_ != DEFAULT || bg_ != DEFAULT || attributes_ != 0) buffer_ += codes_.reset;
   fg_ = bg_ = DEFAULT;
   attributes_ = 0;
   for (std::size_t at = 0; at < text.size();) {
     if (!append_encoded(buffer_, next_utf8(text, at), codes_.encoding)) buffer_ += '?';
   }
-  row_ = column_ = UNKNOWN;
+  cell_y_ = cell_x_ = UNKNOWN;
 }
 
-void FrameOutput::place_cursor(bool visible, int row, int column) {
+void FrameOutput::place_cursor(bool visible, int cell_y, int cell_x) {
   // A cursor that cannot be hidden waits where the machine's would be.
-  if (visible || codes_.hide_cursor.empty()) move(row, column);
+  if (visible || codes_.hide_cursor.empty()) move(cell_y, cell_x);
   if (cursor_shown_ != static_cast<int>(visible)) buffer_ += visible ? codes_.show_cursor : codes_.hide_cursor;
   cursor_shown_ = visible;
 }

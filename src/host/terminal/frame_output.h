@@ -21,11 +21,12 @@ class FrameOutput {
   // Bytes that go out ahead of the next frame, as they stand.
   void add(std::string_view bytes) { buffer_ += bytes; }
   void clear_screen();
-  // A cell's character at (row, column), both from 0, `width` cells wide.
-  void put(int row, int column, const TermCell& cell, int width);
+  // A cell's character at the terminal's cell (cell_y, cell_x), both from 0,
+  // `width` cells wide.
+  void put(int cell_y, int cell_x, const TermCell& cell, int width);
   // Text in the terminal's own colours; the cursor's place is unknown after it.
-  void put_text(int row, int column, std::string_view text);
-  void place_cursor(bool visible, int row, int column);
+  void put_text(int cell_y, int cell_x, std::string_view text);
+  void place_cursor(bool visible, int cell_y, int cell_x);
   void bell();
   // The terminal has been used by others meanwhile: nothing about it is known.
   void forget();
@@ -39,14 +40,14 @@ class FrameOutput {
   static constexpr int DEFAULT = -2;
   static constexpr int INVERSE = 1, BOLD = 2;  // attributes_
 
-  void move(int row, int column);
+  void move(int cell_y, int cell_x);
   void set_attributes(int wanted);
   void set_colours(int fg, int bg);
   void add_colour(const std::string& sequence, std::array<std::string, 256>& cache, int colour);
 
   const TerminalCodes& codes_;
   std::string buffer_;
-  int row_ = UNKNOWN, column_ = UNKNOWN;  // where the terminal's cursor stands
+  int cell_y_ = UNKNOWN, cell_x_ = UNKNOWN;  // where the terminal's cursor stands
   int fg_ = UNKNOWN, bg_ = UNKNOWN;
   int attributes_ = 0;  // plain to start with; the first frame clears the screen anyway
   int cursor_shown_ = UNKNOWN;

@@ -84,23 +84,23 @@ void TerminalHost::draw_frame() {
   compose_cells(*showing_, colour_depth_, frame_, session_.codes().encoding == Encoding::Utf8);
   if (!drawn_valid_) output_.clear_screen();
   const int top = drill_top(rows_), left = (columns_ - pc98::TEXT_COLUMNS) / 2;
-  for (int row = 0; row < pc98::TEXT_ROWS; ++row) {
-    for (int column = 0; column < pc98::TEXT_COLUMNS;) {
-      const std::size_t i = static_cast<std::size_t>(row * pc98::TEXT_COLUMNS + column);
+  for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
+    for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS;) {
+      const std::size_t i = static_cast<std::size_t>(cell_y * pc98::TEXT_COLUMNS + cell_x);
       // A full-width character is drawn whole when either of its halves changed.
-      const int width = column + 1 < pc98::TEXT_COLUMNS && frame_[i + 1].ch == 0 ? 2 : 1;
+      const int width = cell_x + 1 < pc98::TEXT_COLUMNS && frame_[i + 1].ch == 0 ? 2 : 1;
       bool changed = !drawn_valid_;
       for (std::size_t j = i; j < i + static_cast<std::size_t>(width); ++j) {
         changed = changed || !same_look(frame_[j], drawn_[j]);
       }
-      if (changed) output_.put(top + row, left + column, frame_[i], width);
-      column += width;
+      if (changed) output_.put(top + cell_y, left + cell_x, frame_[i], width);
+      cell_x += width;
     }
   }
   drawn_ = frame_;
   drawn_valid_ = true;
   const pc98::Screen& s = *showing_;
-  output_.place_cursor(s.cursor_visible, top + s.cursor_row, left + s.cursor_column);
+  output_.place_cursor(s.cursor_visible, top + s.cursor_cell_y, left + s.cursor_cell_x);
 }
 
 void TerminalHost::show_size_message() {

@@ -25,28 +25,28 @@ constexpr const char* ENTER = "\x93\x9a\x82\xa6\x82\xf0\x93\xfc\x82\xea\x82\xc4\
 
 class Page : public ::testing::Test {
  protected:
-  Page() : machine_(host_) { machine::clear_screen(machine_, machine::CLEAR_BOTH_LAYERS); }
+  Page() : computer_(host_) { machine::clear_screen(computer_, machine::CLEAR_BOTH_LAYERS); }
 
   void write(int column, int row, const char* sjis) {
-    machine::locate(machine_, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
-    console::print_text(machine_, sjis);
+    machine::locate(computer_, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
+    console::print_text(computer_, sjis);
   }
   void question(int left, int right, int answer = -1) {
-    glyph::draw_left_operand(machine_, static_cast<std::int16_t>(left), machine::COLOUR_YELLOW);
-    glyph::draw_glyph(machine_, glyph::glyph_times, glyph::TIMES_COLUMN, glyph::GLYPH_TOP_ROW, machine::COLOUR_YELLOW);
-    glyph::draw_right_operand(machine_, static_cast<std::int16_t>(right), machine::COLOUR_YELLOW);
-    glyph::draw_glyph(machine_, glyph::glyph_equals, glyph::EQUALS_COLUMN, glyph::GLYPH_TOP_ROW,
+    glyph::draw_left_operand(computer_, static_cast<std::int16_t>(left), machine::COLOUR_YELLOW);
+    glyph::draw_glyph(computer_, glyph::glyph_times, glyph::TIMES_COLUMN, glyph::GLYPH_TOP_ROW, machine::COLOUR_YELLOW);
+    glyph::draw_right_operand(computer_, static_cast<std::int16_t>(right), machine::COLOUR_YELLOW);
+    glyph::draw_glyph(computer_, glyph::glyph_equals, glyph::EQUALS_COLUMN, glyph::GLYPH_TOP_ROW,
                       machine::COLOUR_YELLOW);
-    glyph::draw_glyph(machine_, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN, glyph::GLYPH_TOP_ROW,
+    glyph::draw_glyph(computer_, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN, glyph::GLYPH_TOP_ROW,
                       machine::COLOUR_YELLOW);
-    glyph::draw_glyph(machine_, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN, glyph::GLYPH_TOP_ROW,
+    glyph::draw_glyph(computer_, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN, glyph::GLYPH_TOP_ROW,
                       machine::COLOUR_YELLOW);
-    if (answer >= 0) glyph::draw_answer(machine_, static_cast<std::int16_t>(answer), machine::COLOUR_RED);
+    if (answer >= 0) glyph::draw_answer(computer_, static_cast<std::int16_t>(answer), machine::COLOUR_RED);
   }
-  const pc98::Screen& screen() { return machine_.screen(); }
+  const pc98::Screen& screen() { return computer_.screen(); }
 
   host::ScriptedHost host_;
-  pc98::Machine machine_;
+  pc98::Machine computer_;
 };
 
 TEST_F(Page, BigGlyphsSayTheOpenQuestionOnly) {
@@ -73,8 +73,8 @@ TEST_F(Page, BigGlyphsSayTheScore) {
       {{1, 9}, "10\x93\x5f"},
   };
   for (const auto& row : rows) {
-    machine::clear_screen(machine_, machine::CLEAR_BOTH_LAYERS);
-    drill::show_score(machine_, row.tally, machine::COLOUR_YELLOW);
+    machine::clear_screen(computer_, machine::CLEAR_BOTH_LAYERS);
+    drill::show_score(computer_, row.tally, machine::COLOUR_YELLOW);
     EXPECT_EQ(app::big_glyph_words(screen()), row.words) << row.tally.correct << " of " << row.tally.wrong;
   }
 }
@@ -120,12 +120,12 @@ TEST_F(Page, OneBlankJoinsWordsTwoPartThem) {
 
 TEST(PageFields, TheAnswerFieldRightBesideItsLabel) {
   host::ScriptedHost host;
-  pc98::Machine machine(host);
+  pc98::Machine computer(host);
   Narrator narrator([](const pc98::Screen&) { return std::string(); }, app::page_fields());
-  machine::locate(machine, 50, 23);
-  console::print_text(machine, ENTER);
-  console::print_wide(machine, 70, 23, "4", 1);
-  EXPECT_EQ(narrator.news(machine.screen()), std::string(ENTER) + " \x82\x53");  // ４
+  machine::locate(computer, 50, 23);
+  console::print_text(computer, ENTER);
+  console::print_wide(computer, 70, 23, "4", 1);
+  EXPECT_EQ(narrator.news(computer.screen()), std::string(ENTER) + " \x82\x53");  // ４
 }
 
 }  // namespace

@@ -16,17 +16,17 @@ namespace pc98 {
 constexpr bool is_sjis_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 constexpr bool is_sjis_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-class Console {
+class ConsoleStream {
  public:
-  Console(Screen& screen, Host& host, KeyBuffer& keyboard) : screen_(screen), host_(host), keyboard_(keyboard) {}
+  ConsoleStream(Screen& screen, Host& host, KeyBuffer& keyboard) : screen_(screen), host_(host), keyboard_(keyboard) {}
 
   void put(std::uint8_t byte);
   void write(std::string_view bytes);
 
   std::uint8_t attribute() const { return attribute_; }
   void set_attribute(std::uint8_t attr) { attribute_ = attr; }
-  // Moves the cursor to a 0-based cell, clipped to the screen.
-  void move_cursor(int column, int row);
+  // Moves the cursor to a cell, counted from 0, clipped to the screen.
+  void move_cursor(int cell_x, int cell_y);
   // Clears the text layer and homes the cursor.
   void clear_text();
 
@@ -48,7 +48,7 @@ class Console {
   void scroll_up();
   void release_pending_lead();
   // Overwrites a cell; the other half of a full-width character it cuts is blanked.
-  void set_cell(int column, int row, TextCell cell);
+  void set_cell(int cell_x, int cell_y, TextCell cell);
   int last_row() const { return screen_.text_lines - 1; }
 
   Screen& screen_;

@@ -1,4 +1,4 @@
-#include "pc98/console.h"
+#include "pc98/console_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace {
 using pc98::CellPart;
 using test::text_at;
 
-struct ConsoleTest : ::testing::Test {
+struct ConsoleStreamTest : ::testing::Test {
   test::Rig rig;
-  pc98::Console& con = rig.m.console();
+  pc98::ConsoleStream& con = rig.m.console_stream();
   const pc98::Screen& screen = rig.m.screen();
   void at(int column, int row) { con.move_cursor(column - 1, row - 1); }
 };
 
-TEST_F(ConsoleTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurrentAttribute) {
+TEST_F(ConsoleStreamTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurrentAttribute) {
   at(10, 3);
   con.set_attribute(0xC1);
   con.write("A\x82\x53" "B");  // A, full-width 4, B
@@ -25,20 +25,20 @@ TEST_F(ConsoleTest, PlacesSingleAndFullWidthCharactersAtTheCursorInTheCurrentAtt
   EXPECT_EQ(screen.cell(11, 2).part, CellPart::Trail);
   EXPECT_EQ(screen.cell(11, 2).code, 0x8253);
   for (int c = 9; c <= 12; ++c) EXPECT_EQ(screen.cell(c, 2).attr, 0xC1);
-  EXPECT_EQ(screen.cursor_column, 13);
+  EXPECT_EQ(screen.cursor_cell_x, 13);
 }
 
-TEST_F(ConsoleTest, WrapsOnlyWhenTheCharacterAfterColumn80Comes) {
+TEST_F(ConsoleStreamTest, WrapsOnlyWhenTheCharacterAfterColumn80Comes) {
   at(80, 5);
   con.write("X");
-  EXPECT_EQ(screen.cursor_column, 79);
-  EXPECT_EQ(screen.cursor_row, 4);
+  EXPECT_EQ(screen.cursor_cell_x, 79);
+  EXPECT_EQ(screen.cursor_cell_y, 4);
   con.write("Y");
   EXPECT_EQ(text_at(screen, 80, 5, 1), "X");
   EXPECT_EQ(text_at(screen, 1, 6, 1), "Y");
 }
 
-TEST_F(ConsoleTest, AFullWidthCharacterThatWouldStartInColumn80MovesToTheNextRowWhole) {
+TEST_F(ConsoleStreamTest, AFullWidthCharacterThatWouldStartInColumn80MovesToTheNextRowWhole) {
   at(80, 5);
   con.write("\x82\x50");
   EXPECT_EQ(text_at(screen, 80, 5, 1), " ");
@@ -46,7 +46,7 @@ TEST_F(ConsoleTest, AFullWidthCharacterThatWouldStartInColumn80MovesToTheNextRow
   EXPECT_EQ(text_at(screen, 1, 6, 2), "１");
 }
 
-TEST_F(ConsoleTest, ScrollsUpOneRowPastTheLastRow) {
+TEST_F(ConsoleStreamTest, ScrollsUpOneRowPastTheLastRow) {
   at(1, 1);
   con.write("top");
   at(1, 2);
@@ -56,10 +56,10 @@ TEST_F(ConsoleTest, ScrollsUpOneRowPastTheLastRow) {
   EXPECT_EQ(text_at(screen, 1, 1, 6), "second");
   EXPECT_EQ(text_at(screen, 80, 24, 1), "a");
   EXPECT_EQ(text_at(screen, 1, 25, 2), "b ");
-  EXPECT_EQ(screen.cursor_row, 24);
+  EXPECT_EQ(screen.cursor_cell_y, 24);
 }
 
-TEST_F(ConsoleTest, NecHalfWidthTwoByteCodesTakeOneCell) {
+TEST_F(ConsoleStreamTest, NecHalfWidthTwoByteCodesTakeOneCell) {
   at(1, 1);
   con.write("\x85\x40Z");
   EXPECT_EQ(screen.cell(0, 0).code, 0x8540);
@@ -67,7 +67,7 @@ TEST_F(ConsoleTest, NecHalfWidthTwoByteCodesTakeOneCell) {
   EXPECT_EQ(screen.cell(1, 0).code, 'Z');
 }
 
-TEST_F(ConsoleTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
+TEST_F(ConsoleStreamTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
   struct Case {
     std::string_view bytes;
     std::string_view shown;  // as cell codes: R for the replacement cell
@@ -80,7 +80,7 @@ TEST_F(ConsoleTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
   };
   for (const Case& c : cases) {
     test::Rig r;
-    r.m.console().write(c.bytes);
+    r.m.console_stream().write(c.bytes);
     for (std::size_t i = 0; i < c.shown.size(); ++i) {
       const std::uint16_t want = c.shown[i] == 'R' ? pc98::REPLACEMENT_CODE : static_cast<std::uint8_t>(c.shown[i]);
       EXPECT_EQ(r.m.screen().cell(static_cast<int>(i), 0).code, want) << testing::PrintToString(c.bytes) << " " << i;
@@ -88,7 +88,7 @@ TEST_F(ConsoleTest, BytesThatFormNoCharacterShowOneReplacementCellEach) {
   }
 }
 
-TEST_F(ConsoleTest, OverwritingHalfOfAFullWidthCharacterBlanksItsOtherHalf) {
+TEST_F(ConsoleStreamTest, OverwritingHalfOfAFullWidthCharacterBlanksItsOtherHalf) {
   at(5, 1);
   con.write("\x82\x50\x82\x51");  // columns 5-6 and 7-8
   at(6, 1);
@@ -99,16 +99,16 @@ TEST_F(ConsoleTest, OverwritingHalfOfAFullWidthCharacterBlanksItsOtherHalf) {
   for (int c = 4; c < 8; ++c) EXPECT_EQ(screen.cell(c, 0).part, CellPart::Single);
 }
 
-TEST_F(ConsoleTest, BelRingsTheBellAndWritesNothing) {
+TEST_F(ConsoleStreamTest, BelRingsTheBellAndWritesNothing) {
   at(3, 3);
   const pc98::Screen before = screen;
   con.write("\x07");
   EXPECT_EQ(rig.host.bell_count(), 1u);
   EXPECT_EQ(screen.cells, before.cells);
-  EXPECT_EQ(screen.cursor_column, 2);
+  EXPECT_EQ(screen.cursor_cell_x, 2);
 }
 
-TEST_F(ConsoleTest, EscapeSequences) {
+TEST_F(ConsoleStreamTest, EscapeSequences) {
   con.write("\x1b[>1h");
   EXPECT_FALSE(screen.function_keys_shown);
   con.write("\x1b[>1l");
@@ -119,8 +119,8 @@ TEST_F(ConsoleTest, EscapeSequences) {
   con.write("\x1b[99;999H+");
   EXPECT_EQ(text_at(screen, 80, 25, 1), "+");
   con.write("\x1b[H");
-  EXPECT_EQ(screen.cursor_column, 0);
-  EXPECT_EQ(screen.cursor_row, 0);
+  EXPECT_EQ(screen.cursor_cell_x, 0);
+  EXPECT_EQ(screen.cursor_cell_y, 0);
 
   // Erase to the end of the row in the current attribute, cursor unmoved.
   at(1, 4);
@@ -132,7 +132,7 @@ TEST_F(ConsoleTest, EscapeSequences) {
   EXPECT_EQ(screen.cell(3, 3).attr, 0x41);
   EXPECT_EQ(screen.cell(79, 3).attr, 0x41);
   EXPECT_EQ(screen.cell(2, 3).attr, pc98::ATTR_WHITE);
-  EXPECT_EQ(screen.cursor_column, 3);
+  EXPECT_EQ(screen.cursor_cell_x, 3);
 
   // Sequences it does not know are swallowed whole.
   con.write("\x1b[?25l\x1b=\x1b[1;31mok");
@@ -140,14 +140,14 @@ TEST_F(ConsoleTest, EscapeSequences) {
 
   con.write("\x1b[2J");
   EXPECT_EQ(text_at(screen, 1, 4, 3), "   ");
-  EXPECT_EQ(screen.cursor_column, 0);
-  EXPECT_EQ(screen.cursor_row, 0);
+  EXPECT_EQ(screen.cursor_cell_x, 0);
+  EXPECT_EQ(screen.cursor_cell_y, 0);
 
   at(9, 9);
   con.write("a\x1b[>3h");
   EXPECT_EQ(screen.text_lines, 20);
   EXPECT_EQ(text_at(screen, 9, 9, 1), " ");
-  EXPECT_EQ(screen.cursor_row, 0);
+  EXPECT_EQ(screen.cursor_cell_y, 0);
   con.write("\x1b[>3l");
   EXPECT_EQ(screen.text_lines, 25);
 }

@@ -1,4 +1,4 @@
-#include "pc98/console.h"
+#include "pc98/console_stream.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ constexpr std::uint8_t ESC = 0x1B;
 constexpr bool is_single_cell_byte(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 }  // namespace
 
-void Console::write(std::string_view bytes) {
+void ConsoleStream::write(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
     if (state_ == State::Text && !wrap_pending_) i += place_run(bytes.substr(i));
@@ -24,12 +24,12 @@ void Console::write(std::string_view bytes) {
 
 // Runs of plain single-cell characters, the bulk of all text (every row of a
 // big glyph is one), go straight into the cursor's row, as far as it reaches.
-std::size_t Console::place_run(std::string_view bytes) {
-  const int column = screen_.cursor_column;
-  const auto limit = std::min(bytes.size(), static_cast<std::size_t>(TEXT_COLUMNS - column));
-  TextCell* const cells = &screen_.cell(column, screen_.cursor_row);
+std::size_t ConsoleStream::place_run(std::string_view bytes) {
+  const int cell_x = screen_.cursor_cell_x;
+  const auto limit = std::min(bytes.size(), static_cast<std::size_t>(TEXT_COLUMNS - cell_x));
+  TextCell* const cells = &screen_.cell(cell_x, screen_.cursor_cell_y);
   // A full-width character cut at the left edge loses its left half.
-  if (limit > 0 && column > 0 && cells[0].part == CellPart::Trail &&
+  if (limit > 0 && cell_x > 0 && cells[0].part == CellPart::Trail &&
       is_single_cell_byte(static_cast<std::uint8_t>(bytes[0]))) {
     cells[-1] = TextCell{0x20, cells[-1].attr, CellPart::Single};
   }
@@ -44,13 +44,13 @@ std::size_t Console::place_run(std::string_view bytes) {
   }
   if (n == 0) return 0;
   // ... and one cut at the right edge its right half.
-  if (advance_cursor(column + static_cast<int>(n)) && cells[n].part == CellPart::Trail) {
+  if (advance_cursor(cell_x + static_cast<int>(n)) && cells[n].part == CellPart::Trail) {
     cells[n] = TextCell{0x20, cells[n].attr, CellPart::Single};
   }
   return n;
 }
 
-void Console::put(std::uint8_t byte) {
+void ConsoleStream::put(std::uint8_t byte) {
   switch (state_) {
     case State::Text:
       put_text_byte(byte);
@@ -90,7 +90,7 @@ void Console::put(std::uint8_t byte) {
   }
 }
 
-void Console::put_text_byte(std::uint8_t byte) {
+void ConsoleStream::put_text_byte(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) {
     control(byte);
   } else if (is_single_cell_byte(byte)) {
@@ -103,21 +103,21 @@ void Console::put_text_byte(std::uint8_t byte) {
   }
 }
 
-void Console::control(std::uint8_t byte) {
+void ConsoleStream::control(std::uint8_t byte) {
   switch (byte) {
     case BEL:
       host_.bell(screen_, keyboard_);
       break;
     case BS:
       wrap_pending_ = false;
-      screen_.cursor_column = std::max(0, screen_.cursor_column - 1);
+      screen_.cursor_cell_x = std::max(0, screen_.cursor_cell_x - 1);
       break;
     case LF:
       line_feed();
       break;
     case CR:
       wrap_pending_ = false;
-      screen_.cursor_column = 0;
+      screen_.cursor_cell_x = 0;
       break;
     case ESC:
       state_ = State::Escape;
@@ -127,7 +127,7 @@ void Console::control(std::uint8_t byte) {
   }
 }
 
-void Console::run_csi(std::uint8_t final_byte) {
+void ConsoleStream::run_csi(std::uint8_t final_byte) {
   const std::string_view p(params_.data(), param_count_);
   if (p == ">1" && (final_byte == 'h' || final_byte == 'l')) {
     screen_.function_keys_shown = final_byte == 'l';
@@ -135,8 +135,8 @@ void Console::run_csi(std::uint8_t final_byte) {
     screen_.text_lines = final_byte == 'l' ? 25 : 20;
     clear_text();
   } else if ((p.empty() || p == "0") && final_byte == 'K') {
-    for (int c = screen_.cursor_column; c < TEXT_COLUMNS; ++c) {
-      set_cell(c, screen_.cursor_row, TextCell{0x20, attribute_, CellPart::Single});
+    for (int c = screen_.cursor_cell_x; c < TEXT_COLUMNS; ++c) {
+      set_cell(c, screen_.cursor_cell_y, TextCell{0x20, attribute_, CellPart::Single});
     }
   } else if (p == "2" && final_byte == 'J') {
     clear_text();
@@ -156,83 +156,83 @@ void Console::run_csi(std::uint8_t final_byte) {
   }
 }
 
-void Console::move_cursor(int column, int row) {
+void ConsoleStream::move_cursor(int cell_x, int cell_y) {
   release_pending_lead();
   wrap_pending_ = false;
-  screen_.cursor_column = std::clamp(column, 0, TEXT_COLUMNS - 1);
-  screen_.cursor_row = std::clamp(row, 0, last_row());
+  screen_.cursor_cell_x = std::clamp(cell_x, 0, TEXT_COLUMNS - 1);
+  screen_.cursor_cell_y = std::clamp(cell_y, 0, last_row());
 }
 
-void Console::clear_text() {
+void ConsoleStream::clear_text() {
   release_pending_lead();
   screen_.clear_text();
   wrap_pending_ = false;
-  screen_.cursor_column = 0;
-  screen_.cursor_row = 0;
+  screen_.cursor_cell_x = 0;
+  screen_.cursor_cell_y = 0;
 }
 
-void Console::release_pending_lead() {
+void ConsoleStream::release_pending_lead() {
   if (state_ == State::Lead) {
     state_ = State::Text;
     place(REPLACEMENT_CODE, false);
   }
 }
 
-void Console::place(std::uint16_t code, bool wide) {
-  if (wrap_pending_ || (wide && screen_.cursor_column == TEXT_COLUMNS - 1)) {
+void ConsoleStream::place(std::uint16_t code, bool wide) {
+  if (wrap_pending_ || (wide && screen_.cursor_cell_x == TEXT_COLUMNS - 1)) {
     wrap_pending_ = false;
     next_line();
   }
-  const int column = screen_.cursor_column;
-  const int row = screen_.cursor_row;
+  const int cell_x = screen_.cursor_cell_x;
+  const int cell_y = screen_.cursor_cell_y;
   if (wide) {
-    set_cell(column, row, TextCell{code, attribute_, CellPart::Lead});
-    set_cell(column + 1, row, TextCell{code, attribute_, CellPart::Trail});
+    set_cell(cell_x, cell_y, TextCell{code, attribute_, CellPart::Lead});
+    set_cell(cell_x + 1, cell_y, TextCell{code, attribute_, CellPart::Trail});
   } else {
-    set_cell(column, row, TextCell{code, attribute_, CellPart::Single});
+    set_cell(cell_x, cell_y, TextCell{code, attribute_, CellPart::Single});
   }
-  advance_cursor(column + (wide ? 2 : 1));
+  advance_cursor(cell_x + (wide ? 2 : 1));
 }
 
-bool Console::advance_cursor(int next) {
+bool ConsoleStream::advance_cursor(int next) {
   if (next >= TEXT_COLUMNS) {
     // The cursor stays on the last column until the next character wraps it.
-    screen_.cursor_column = TEXT_COLUMNS - 1;
+    screen_.cursor_cell_x = TEXT_COLUMNS - 1;
     wrap_pending_ = true;
     return false;
   }
-  screen_.cursor_column = next;
+  screen_.cursor_cell_x = next;
   return true;
 }
 
-void Console::next_line() {
-  screen_.cursor_column = 0;
+void ConsoleStream::next_line() {
+  screen_.cursor_cell_x = 0;
   line_feed();
 }
 
-void Console::line_feed() {
+void ConsoleStream::line_feed() {
   wrap_pending_ = false;
-  if (screen_.cursor_row >= last_row()) {
+  if (screen_.cursor_cell_y >= last_row()) {
     scroll_up();
   } else {
-    ++screen_.cursor_row;
+    ++screen_.cursor_cell_y;
   }
 }
 
-void Console::scroll_up() {
+void ConsoleStream::scroll_up() {
   const auto row_begin = [&](int r) { return screen_.cells.begin() + r * TEXT_COLUMNS; };
   std::copy(row_begin(1), row_begin(last_row() + 1), row_begin(0));
   std::fill(row_begin(last_row()), row_begin(last_row() + 1), TextCell{});
-  screen_.cursor_row = last_row();
+  screen_.cursor_cell_y = last_row();
 }
 
-void Console::set_cell(int column, int row, TextCell cell) {
-  TextCell& old = screen_.cell(column, row);
-  if (old.part == CellPart::Lead && column + 1 < TEXT_COLUMNS) {
-    TextCell& other = screen_.cell(column + 1, row);
+void ConsoleStream::set_cell(int cell_x, int cell_y, TextCell cell) {
+  TextCell& old = screen_.cell(cell_x, cell_y);
+  if (old.part == CellPart::Lead && cell_x + 1 < TEXT_COLUMNS) {
+    TextCell& other = screen_.cell(cell_x + 1, cell_y);
     other = TextCell{0x20, other.attr, CellPart::Single};
-  } else if (old.part == CellPart::Trail && column > 0) {
-    TextCell& other = screen_.cell(column - 1, row);
+  } else if (old.part == CellPart::Trail && cell_x > 0) {
+    TextCell& other = screen_.cell(cell_x - 1, cell_y);
     other = TextCell{0x20, other.attr, CellPart::Single};
   }
   old = cell;
