@@ -1,7 +1,8 @@
 // What one picture of the window costs: composing the 640 x 400 screen;
 // scaling it to the sizes a window shows it at; composing and presenting it
-// at 2x, at 1.5x and at full screen on 4K. Those need a display (run.sh
-// starts Xvfb for them, the last on a 3840 x 2160 one).
+// at 2x, at 1.5x and at full screen on 4K, where every row changes and where
+// a digit is typed. Those need a display (run.sh starts Xvfb for them, the
+// last on a 3840 x 2160 one).
 #include <benchmark/benchmark.h>
 
 #include <array>
