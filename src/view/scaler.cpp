@@ -201,13 +201,19 @@ void Scaler::draw(const PixelFrame& frame, const Target& to) { draw_as(frame, to
 
 Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Target& to) { return draw_as(frame, to, true); }
 
-Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool kept) {
-  kept = kept && !previous_.empty() && to.pixels == last_.pixels && to.width == last_.width &&
+Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool redrawing) {
+  const bool kept = redrawing && !previous_.empty() && to.pixels == last_.pixels && to.width == last_.width &&
          to.height == last_.height && to.pitch == last_.pitch && to.order == last_.order;
   const Rows drawn =
       to.order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB>(frame, to, kept) : draw_in<PixelOrder::RGBA>(frame, to, kept);
   last_ = to;
-  previous_.assign(frame.data(), frame.data() + std::ptrdiff_t{W} * H);
+  // The frame is kept only for a redraw to come: the page draws every
+  // frame wholly and would copy it for nothing.
+  if (redrawing) {
+    previous_.assign(frame.data(), frame.data() + std::ptrdiff_t{W} * H);
+  } else {
+    previous_.clear();
+  }
   return drawn;
 }
 

@@ -71,8 +71,9 @@ class Scaler {
   // size changes.
   void draw(const PixelFrame& frame, const Target& to);
   // The same, where `to` still holds what this scaler drew last, there: only
-  // the rows the change from that frame reaches are drawn, and returned.
-  // Drawn wholly where `to` is not the target drawn last.
+  // the rows the change from the frame redrawn last reaches are drawn, and
+  // returned. Drawn wholly after draw() or where `to` is not the target
+  // drawn last.
   Rows redraw(const PixelFrame& frame, const Target& to);
 
  private:
@@ -97,7 +98,7 @@ class Scaler {
   static Axis weigh(int out, int in);
   template <PixelOrder order>
   Rows draw_in(const PixelFrame& frame, const Target& to, bool kept);
-  Rows draw_as(const PixelFrame& frame, const Target& to, bool kept);
+  Rows draw_as(const PixelFrame& frame, const Target& to, bool redrawing);
   // One output row from a source row (or source rows mixed).
   template <PixelOrder order, class Row>
   void write_row(std::uint32_t* __restrict out, const Row& row) const;

@@ -224,7 +224,7 @@ TEST_P(Redraw, DrawsOnlyTheChangedRowsAndTheSamePicture) {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height));
     const view::Target to{out.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB};
     view::Scaler s;
-    s.draw(before, to);
+    EXPECT_EQ(s.redraw(before, to), (view::Scaler::Rows{0, height}));
     const std::vector<std::uint32_t> old = out;
     const view::Scaler::Rows rows = s.redraw(after, to);
     EXPECT_EQ(out, scaled(after, width, height).pixels) << "change " << c;
@@ -250,6 +250,13 @@ TEST_P(Redraw, AnotherTargetIsDrawnWholly) {
   EXPECT_EQ(s.redraw(f, {second.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB}),
             (view::Scaler::Rows{0, height}));
   EXPECT_EQ(second, first);
+  // A frame drawn by draw() is not kept: what follows it is drawn wholly.
+  PixelFrame changed = f;
+  changed.data()[0] = WHITE;
+  s.draw(f, {second.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB});
+  EXPECT_EQ(s.redraw(changed, {second.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB}),
+            (view::Scaler::Rows{0, height}));
+  EXPECT_EQ(second, scaled(changed, width, height).pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Redraw,

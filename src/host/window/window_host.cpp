@@ -196,6 +196,8 @@ void WindowHost::show(bool whole) {
   whole = whole || out->userdata != this || driver == nullptr || driver != X11;
   if (whole) paint_bars(*out, p);
   view::Scaler::Rows rows{0, p.height};
+  // A surface made anew may lie where the last one did: drawn wholly, and
+  // the frame after it too, which the scaler then keeps.
   const auto draw = [&](const view::Target& to) {
     if (whole) {
       scaler_.draw(frame_, to);
