@@ -32,8 +32,8 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
 for build in "$@"; do
   echo "== kuku --window of $build"
-  "$build/bench/window/kuku_window_bench" --benchmark_min_time=0.5 --benchmark_filter=-present_frame_full_screen_4k
+  "$build/bench/window/kuku_window_bench" --benchmark_min_time=0.5 --benchmark_filter=-full_screen_4k
   DISPLAY=$display_4k "$build/bench/window/kuku_window_bench" --benchmark_min_time=0.5 \
-    --benchmark_filter=present_frame_full_screen_4k
+    --benchmark_filter=full_screen_4k
   "$session_bench" "$build/src/kuku" 10
 done

@@ -197,38 +197,59 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
   }
 }
 
-void Scaler::draw(const PixelFrame& frame, const Target& to) {
-  if (to.order == PixelOrder::XRGB) {
-    draw_in<PixelOrder::XRGB>(frame, to);
+void Scaler::draw(const PixelFrame& frame, const Target& to) { draw_as(frame, to, false); }
+
+Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Target& to) { return draw_as(frame, to, true); }
+
+Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool redrawing) {
+  const bool kept = redrawing && !previous_.empty() && to.pixels == last_.pixels && to.width == last_.width &&
+         to.height == last_.height && to.pitch == last_.pitch && to.order == last_.order;
+  const Rows drawn =
+      to.order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB>(frame, to, kept) : draw_in<PixelOrder::RGBA>(frame, to, kept);
+  last_ = to;
+  // The frame is kept only for a redraw to come: the page draws every
+  // frame wholly and would copy it for nothing.
+  if (redrawing) {
+    previous_.assign(frame.data(), frame.data() + std::ptrdiff_t{W} * H);
   } else {
-    draw_in<PixelOrder::RGBA>(frame, to);
+    previous_.clear();
   }
+  return drawn;
 }
 
 // Marks each pixel of a checkerboard of two colours (any 2 x 2 pixels of
 // it) with where its neighbour of the other colour is: 1 left, 2 right.
 // Where a pixel is in several such 2 x 2 blocks, the lowest, rightmost one
 // says.
-void Scaler::find_checkerboards(const PixelFrame& frame) {
+void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
   checker_.resize(std::size_t{W} * H);
   // Per pixel of the row above and of this row: whether the 2 x 2 block
-  // whose top left it is is a checkerboard.
-  std::array<std::uint8_t, W> above{}, here{};
-  for (int y = 0; y < H; ++y) {
+  // whose top left it is is a checkerboard; shifted by one, so that the
+  // pixel left of the first is 0. Worked out without branches, the
+  // compiler does it many pixels at a time.
+  std::array<std::uint8_t, W + 1> above{}, here{};
+  for (int y = std::max(0, first - 1); y < end; ++y) {
     const std::uint32_t* __restrict row = frame.data() + std::ptrdiff_t{y} * W;
+    std::uint8_t* __restrict is = here.data() + 1;
     if (y + 1 < H) {
       const std::uint32_t* __restrict below = row + W;
       for (int x = 0; x + 1 < W; ++x) {
-        here[static_cast<std::size_t>(x)] =
-            (row[x] != row[x + 1]) & (row[x] == below[x + 1]) & (row[x + 1] == below[x]);
+        is[x] = static_cast<std::uint8_t>((row[x] != row[x + 1]) & (row[x] == below[x + 1]) & (row[x + 1] == below[x]));
       }
     } else {
       here.fill(0);
     }
+    if (y < first) {
+      above = here;
+      continue;
+    }
+    // The block to the right of a pixel says first, then the one to its
+    // left, then those above likewise.
+    const std::uint8_t* __restrict was = above.data() + 1;
     std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
-    mark[0] = here[0] ? 2 : above[0] ? 2 : 0;
-    for (std::size_t x = 1; x < W; ++x) {
-      mark[x] = here[x] ? 2 : here[x - 1] ? 1 : above[x] ? 2 : above[x - 1] ? 1 : 0;
+    for (int x = 0; x < W; ++x) {
+      const auto right = static_cast<std::uint8_t>(is[x] | ((is[x - 1] ^ 1) & was[x]));
+      mark[x] = static_cast<std::uint8_t>(right * 2 + ((right ^ 1) & (is[x - 1] | was[x - 1])));
     }
     above = here;
   }
@@ -276,15 +297,19 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   // The colour of the checkerboard met last: a field is one pair of colours.
   std::uint32_t pair_low = 0, pair_high = 0, pair_colour = 0;
   bool pair_known = false;
+  std::copy_n(in, W, d.colours.data());
+  if (mark == nullptr) return d;
   for (int x = 0; x < W; ++x) {
-    const std::uint32_t p = in[x];
-    if (mark == nullptr || mark[x] == 0) {
-      d.colours[static_cast<std::size_t>(x)] = p;
+    // Most of a row is no checkerboard: passed over eight pixels at a time.
+    if (std::uint64_t eight = 0; x + 8 <= W && (std::memcpy(&eight, mark + x, 8), eight == 0)) {
+      x += 7;
       continue;
     }
+    if (mark[x] == 0) continue;
+    const std::uint32_t p = in[x];
     // A pixel of a checkerboard takes the colour the checkerboard stands
     // for, half its own and half its neighbour's.
-    const std::uint32_t q = in[mark[x] == 1 ? x - 1 : x + 1];
+    const std::uint32_t q = in[x + mark[x] * 2 - 3];  // 1 left, 2 right
     const std::uint32_t low = std::min(p, q), high = std::max(p, q);
     if (!pair_known || low != pair_low || high != pair_high) {
       pair_known = true;
@@ -298,8 +323,8 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
 }
 
 template <PixelOrder order>
-void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
-  if (to.width <= 0 || to.height <= 0) return;
+Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kept) {
+  if (to.width <= 0 || to.height <= 0) return {0, 0};
   if (across_.out != to.width) across_ = weigh(to.width, W);
   if (down_.out != to.height) {
     down_ = weigh(to.height, H);
@@ -313,7 +338,25 @@ void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   // as the even colour it stands for.
   const bool whole = !mixes_across && down_.weights.empty();
   flatten_ = !whole;
-  if (flatten_) find_checkerboards(frame);
+  kept = kept && flatten_ == last_flatten_;
+  last_flatten_ = flatten_;
+  // The source rows changed since the frame drawn last.
+  int changed = 0, changed_end = H;
+  if (kept) {
+    const auto same = [&](int y) {
+      return std::memcmp(frame.data() + std::ptrdiff_t{y} * W, previous_.data() + std::ptrdiff_t{y} * W, W * 4) == 0;
+    };
+    while (changed < H && same(changed)) ++changed;
+    if (changed == H) return {0, 0};
+    while (same(changed_end - 1)) --changed_end;
+  }
+  // A pixel's checkerboard takes in the rows beside it, and so does the
+  // colour it is drawn in.
+  if (flatten_) {
+    find_checkerboards(frame, std::max(0, changed - 1), std::min(H, changed_end + 1));
+    changed = std::max(0, changed - 1);
+    changed_end = std::min(H, changed_end + 1);
+  }
   sort_rows(frame);
   for (Decoded& d : decoded_) d.kind = -1;
   // The last few rows drawn: enough for every phase of a scale's weights
@@ -322,7 +365,14 @@ void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
   next_drawn_ = 0;
   auto* row = static_cast<std::uint8_t*>(to.pixels);
   const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
+  Rows drawn{0, 0};
   for (const Span& s : down_.spans) {
+    if (s.first + s.taps <= changed || s.first >= changed_end) {
+      row += to.pitch * s.length;
+      continue;
+    }
+    if (drawn.first == drawn.end) drawn.first = static_cast<int>(s.at);
+    drawn.end = static_cast<int>(s.at + s.length);
     const int kind = kind_[s.first];
     bool one_kind = true;
     for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
@@ -361,6 +411,7 @@ void Scaler::draw_in(const PixelFrame& frame, const Target& to) {
     row += to.pitch;
     for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
   }
+  return drawn;
 }
 
 }  // namespace view

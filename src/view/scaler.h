@@ -62,9 +62,19 @@ struct SourceRow {
 
 class Scaler {
  public:
+  // Output rows [first, end), none where first == end.
+  struct Rows {
+    int first, end;
+    friend bool operator==(const Rows&, const Rows&) = default;
+  };
   // Draws `frame` into `to`. The weights are worked out again only when the
   // size changes.
   void draw(const PixelFrame& frame, const Target& to);
+  // The same, where `to` still holds what this scaler drew last, there: only
+  // the rows the change from the frame redrawn last reaches are drawn, and
+  // returned. Drawn wholly after draw() or where `to` is not the target
+  // drawn last.
+  Rows redraw(const PixelFrame& frame, const Target& to);
 
  private:
   // The weights of one axis: for each run of output pixels, the source
@@ -87,7 +97,8 @@ class Scaler {
 
   static Axis weigh(int out, int in);
   template <PixelOrder order>
-  void draw_in(const PixelFrame& frame, const Target& to);
+  Rows draw_in(const PixelFrame& frame, const Target& to, bool kept);
+  Rows draw_as(const PixelFrame& frame, const Target& to, bool redrawing);
   // One output row from a source row (or source rows mixed).
   template <PixelOrder order, class Row>
   void write_row(std::uint32_t* __restrict out, const Row& row) const;
@@ -99,7 +110,7 @@ class Scaler {
     scaling::SourceRow row{};
   };
   const Decoded& decoded(const PixelFrame& frame, int row);
-  void find_checkerboards(const PixelFrame& frame);
+  void find_checkerboards(const PixelFrame& frame, int first, int end);
   void sort_rows(const PixelFrame& frame);
 
   // An output row already drawn in this frame, and what it was drawn from.
@@ -120,6 +131,10 @@ class Scaler {
   std::vector<int> kind_;
   std::vector<Drawn> drawn_;
   std::size_t next_drawn_ = 0;
+  // The frame drawn last, and where.
+  std::vector<std::uint32_t> previous_;
+  Target last_{};
+  bool last_flatten_ = false;
 };
 
 }  // namespace view

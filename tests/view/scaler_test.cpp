@@ -193,6 +193,76 @@ TEST(Scaler, NearestNeighbourAtOneAndAHalfHasStripes) {
   EXPECT_GT(stripe_spread(nearest(field(), 960, 600)), 0.2);
 }
 
+// Drawing again over the picture drawn last: only the rows a change reaches
+// are drawn, and the picture is the one drawn anew. A pixel changed in the
+// field also changes the checkerboards of the rows beside it.
+class Redraw : public testing::TestWithParam<std::pair<int, int>> {};
+
+PixelFrame field_with_box() {
+  return frame_of([](int x, int y) {
+    if (x >= 200 && x < 440 && y >= 150 && y < 250) return (x == 200 || y == 150) ? WHITE : BLUE;
+    return (x + y) % 2 ? BLUE : BLACK;
+  });
+}
+
+TEST_P(Redraw, DrawsOnlyTheChangedRowsAndTheSamePicture) {
+  const auto [width, height] = GetParam();
+  const PixelFrame before = field_with_box();
+  const std::vector<std::function<void(PixelFrame&)>> changes = {
+      [](PixelFrame& f) { f.data()[100 * W + 50] = WHITE; },
+      [](PixelFrame& f) { f.data()[0 * W + 639] = WHITE; },
+      [](PixelFrame& f) { f.data()[399 * W + 0] = WHITE; },
+      [](PixelFrame& f) { std::fill_n(f.data() + 200 * W + 300, 8, WHITE); },
+      [](PixelFrame& f) { f.data()[151 * W + 201] = BLACK; },
+      // The field's first and last rows keep their checkerboard only by the row beside them.
+      [](PixelFrame& f) { f.data()[1 * W + 50] = WHITE; },
+      [](PixelFrame& f) { f.data()[398 * W + 50] = WHITE; },
+  };
+  for (std::size_t c = 0; c < changes.size(); ++c) {
+    PixelFrame after = before;
+    changes[c](after);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height));
+    const view::Target to{out.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB};
+    view::Scaler s;
+    EXPECT_EQ(s.redraw(before, to), (view::Scaler::Rows{0, height}));
+    const std::vector<std::uint32_t> old = out;
+    const view::Scaler::Rows rows = s.redraw(after, to);
+    EXPECT_EQ(out, scaled(after, width, height).pixels) << "change " << c;
+    EXPECT_LT(rows.first, rows.end) << "change " << c;
+    EXPECT_LT(rows.end - rows.first, height / 4) << "change " << c;
+    // Outside the rows said to be drawn nothing was touched.
+    for (int y = 0; y < height; ++y) {
+      if (y >= rows.first && y < rows.end) continue;
+      const auto at = static_cast<std::ptrdiff_t>(y) * width;
+      ASSERT_TRUE(std::equal(out.begin() + at, out.begin() + at + width, old.begin() + at)) << "change " << c;
+    }
+    EXPECT_EQ(s.redraw(after, to), (view::Scaler::Rows{0, 0})) << "change " << c;
+  }
+}
+
+// Another place to draw in holds nothing this scaler drew: it is drawn wholly.
+TEST_P(Redraw, AnotherTargetIsDrawnWholly) {
+  const auto [width, height] = GetParam();
+  const PixelFrame f = field_with_box();
+  view::Scaler s;
+  std::vector<std::uint32_t> first(static_cast<std::size_t>(width * height)), second(first.size());
+  s.draw(f, {first.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB});
+  EXPECT_EQ(s.redraw(f, {second.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB}),
+            (view::Scaler::Rows{0, height}));
+  EXPECT_EQ(second, first);
+  // A frame drawn by draw() is not kept: what follows it is drawn wholly.
+  PixelFrame changed = f;
+  changed.data()[0] = WHITE;
+  s.draw(f, {second.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB});
+  EXPECT_EQ(s.redraw(changed, {second.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB}),
+            (view::Scaler::Rows{0, height}));
+  EXPECT_EQ(second, scaled(changed, width, height).pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Redraw,
+                         testing::Values(std::pair{640, 400}, std::pair{960, 600}, std::pair{1280, 800},
+                                         std::pair{1366, 853}, std::pair{3456, 2160}, std::pair{500, 312}));
+
 struct FitCase {
   int width, height;
   view::Rect picture;

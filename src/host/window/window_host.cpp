@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "host/front_end.h"
 #include "host/system_clock.h"
@@ -160,7 +161,7 @@ pc98::TimeOfDay WindowHost::local_time() { return system_local_time(); }
 
 void WindowHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, now_ms(), frame_);
-  show();
+  show(false);
 }
 
 SDL_Surface* WindowHost::window_surface() {
@@ -183,15 +184,31 @@ SDL_Surface* WindowHost::window_surface() {
   throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
-void WindowHost::show() {
+void WindowHost::show(bool whole) {
   // Asked for at every frame: a resize makes SDL a new one of the new size.
   SDL_Surface* out = window_surface();
   const view::Rect p = view::fit_picture(out->w, out->h);
-  paint_bars(*out, p);
+  // X's window surface keeps what was drawn in it, so a frame that changes
+  // a few rows draws and sends only those; a surface SDL has made anew
+  // (its user data is empty) is drawn wholly.
+  static const std::string_view X11 = "x11";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  whole = whole || out->userdata != this || driver == nullptr || driver != X11;
+  if (whole) paint_bars(*out, p);
+  view::Scaler::Rows rows{0, p.height};
+  // A surface made anew may lie where the last one did: drawn wholly, and
+  // the frame after it too, which the scaler then keeps.
+  const auto draw = [&](const view::Target& to) {
+    if (whole) {
+      scaler_.draw(frame_, to);
+    } else {
+      rows = scaler_.redraw(frame_, to);
+    }
+  };
   if (is_xrgb(*out)) {
     if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-    scaler_.draw(frame_, {static_cast<std::uint8_t*>(out->pixels) + std::ptrdiff_t{p.y} * out->pitch + p.x * 4,
-                          p.width, p.height, out->pitch, view::PixelOrder::XRGB});
+    draw({static_cast<std::uint8_t*>(out->pixels) + std::ptrdiff_t{p.y} * out->pitch + p.x * 4, p.width, p.height,
+          out->pitch, view::PixelOrder::XRGB});
     if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   } else {
     // Another pixel format: scaled as XRGB, and converted by SDL.
@@ -199,11 +216,18 @@ void WindowHost::show() {
       picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, p.width, p.height, 32, SDL_PIXELFORMAT_RGB888));
       if (!picture_) fail("cannot draw in the window");
     }
-    scaler_.draw(frame_, {picture_->pixels, p.width, p.height, picture_->pitch, view::PixelOrder::XRGB});
-    SDL_Rect to{p.x, p.y, p.width, p.height};
-    SDL_BlitSurface(picture_.get(), nullptr, out, &to);
+    draw({picture_->pixels, p.width, p.height, picture_->pitch, view::PixelOrder::XRGB});
+    SDL_Rect from{0, rows.first, p.width, rows.end - rows.first};
+    SDL_Rect to{p.x, p.y + rows.first, p.width, rows.end - rows.first};
+    if (from.h > 0) SDL_BlitSurface(picture_.get(), &from, out, &to);
   }
-  SDL_UpdateWindowSurface(window_.get());
+  out->userdata = this;
+  if (whole) {
+    SDL_UpdateWindowSurface(window_.get());
+  } else if (rows.end > rows.first) {
+    const SDL_Rect changed{p.x, p.y + rows.first, p.width, rows.end - rows.first};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &changed, 1);
+  }
 }
 
 void WindowHost::toggle_full_screen() {
@@ -260,7 +284,7 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (e.window.data1 < W || e.window.data2 < H)) {
         SDL_SetWindowSize(window_.get(), std::max(W, e.window.data1), std::max(H, e.window.data2));
       }
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(true);
       return;
     case SDL_KEYMAPCHANGED:
       digits_need_shift_.reset();

@@ -53,8 +53,9 @@ class WindowHost : public pc98::Host {
   // signal ends the run, typed keys go into the machine's buffer.
   void take_events(pc98::KeyBuffer& keyboard);
   void take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard);
-  // Shows the frame composed last (again, after a resize or an expose).
-  void show();
+  // Shows the frame composed last: `whole`, or only what changed since the
+  // frame shown before (drawn wholly after a resize or an expose).
+  void show(bool whole);
   // Sizes the hidden window for `scale` with the frame `f`, and centres it
   // on the desktop's usable area.
   Opening place(double scale, const x11::Frame& f);
