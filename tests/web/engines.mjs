@@ -81,6 +81,10 @@ async function firefox(url) {
     executablePath: FIREFOX,
     headless: true,
     userDataDir: profile,
+    // The window's own size, not an emulated viewport: Firefox ESR before
+    // 153 knows no screen-orientation override, which setting a viewport asks.
+    defaultViewport: null,
+    args: ['--width=1366', '--height=768'],
     // The network here is closed: nothing that would reach for it. A machine
     // with no sound card gets Firefox's stand-in for one, which plays as a
     // card does.
@@ -90,7 +94,6 @@ async function firefox(url) {
   });
   try {
     const page = (await browser.pages())[0] || await browser.newPage();
-    await page.setViewport({width: 1366, height: 768});
     await page.evaluateOnNewDocument(recorder);
     await page.goto(url);
     return {
