@@ -22,10 +22,22 @@ target_link_libraries(kuku_page PRIVATE kuku_warnings)
 # in the project, so two clones build the same bytes.
 target_compile_options(kuku_page PRIVATE -Oz -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                                          -ffile-prefix-map=${KUKU_WEB_INPUTS}/=generated/)
+# Asyncify takes every function that allocates or calls through a pointer for
+# one that may wait, and makes it able to unwind: a third of the wasm, and
+# slower. These never wait: the allocator, printf, the type checks of the
+# C++ runtime, the narrator (whose glyph words are a pointer), the page's
+# words and the whole picture (the scaler, the compositor), drawn between
+# waits. Names are the wasm's, with '.' for a space.
+set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*" snprintf printf_core out pop_arg
+                "host::browser::Narrator::*" "host::browser::BrowserHost::present*" "view::*" "app::*")
+list(JOIN never_waits "\n" never_waits)
+file(CONFIGURE OUTPUT never_waits.txt CONTENT "${never_waits}\n")
+set_property(TARGET kuku_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/never_waits.txt)
 target_link_options(kuku_page PRIVATE
   -Oz
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=16384
+  -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_BINARY_DIR}/never_waits.txt
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sFILESYSTEM=0

@@ -51,9 +51,15 @@ void BrowserHost::resize(int width, int height) {
 }
 
 void BrowserHost::show() {
-  rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-  scaler_.draw(frame_, {rgba_.data(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4, view::PixelOrder::RGBA});
-  page_present(rgba_.data(), width_, height_);
+  // Not cleared: the scaler writes every byte, and clearing megabytes first
+  // made the first frame tens of milliseconds later.
+  const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
+  if (size != rgba_size_) {
+    rgba_.reset(new std::uint8_t[size]);
+    rgba_size_ = size;
+  }
+  scaler_.draw(frame_, {rgba_.get(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4, view::PixelOrder::RGBA});
+  page_present(rgba_.get(), width_, height_);
 }
 
 void BrowserHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/browser/narration.h"
@@ -47,7 +48,8 @@ class BrowserHost : public pc98::Host {
   bool composed_ = false;
   int width_ = pc98::GRAPHICS_WIDTH, height_ = pc98::GRAPHICS_HEIGHT;
   view::Scaler scaler_;
-  std::vector<std::uint8_t> rgba_;  // the picture as the canvas's ImageData holds it
+  std::unique_ptr<std::uint8_t[]> rgba_;  // the picture as the canvas's ImageData holds it
+  std::size_t rgba_size_ = 0;  // its bytes
 };
 
 }  // namespace host::browser
