@@ -59,7 +59,7 @@ std::array<pc98::Screen, 2> every_row_changed() {
 std::array<pc98::Screen, 2> digit_typed() {
   std::array<pc98::Screen, 2> screens{first_question(), first_question()};
   pc98::Screen& typed = screens[1];
-  typed.cell(typed.cursor_column, typed.cursor_row).code = '7';
+  typed.cell(typed.cursor_cell_x, typed.cursor_cell_y).code = '7';
   return screens;
 }
 
