@@ -111,6 +111,11 @@ async function checkWrongAnswer(drill, wrong) {
 // A wrong answer the big digits can show (0-81).
 const wrongAnswer = (q) => (q.left * q.right === 0 ? 1 : q.left * q.right - 1);
 
+// The engines whose tests this run defines (KUKU_ENGINES, by name): node's
+// test runner cannot leave tests out by a pattern that the file's own name
+// matches, so chromium's run names its engine here instead.
+const ENGINES = (process.env.KUKU_ENGINES || 'chromium,firefox,webkit').split(',');
+
 const openQuestion = (s) => { const q = s.question(); return q && q.open && q.colour === 'Y' && s.labelsShown(); };
 
 // What the screen reader is told: the question, the typed digits in the
@@ -465,7 +470,7 @@ function checkFirstVisit(engine, requests) {
   }
 }
 
-for (const engine of ['chromium', 'firefox', 'webkit']) {
+for (const engine of ENGINES) {
   test(`${engine}: a whole drill by keyboard, its words and beeps, a first wrong answer heard; each file fetched once`,
        async () => {
     await withEngine(engine, async ({page, requests}) => {
@@ -626,7 +631,7 @@ async function keptHashes(paths) {
   return out;
 }
 
-for (const engine of ['chromium', 'firefox', 'webkit']) {
+for (const engine of ENGINES) {
   test(`${engine}: a new build on a static host that sends Last-Modified only is run by the second visit after it, whole`,
        async () => {
     const dir = mkdtempSync(join(tmpdir(), 'kuku-site-'));
