@@ -44,10 +44,12 @@ until_seen '[ -s "$DIR/status" ]'
   FILE* f = std::fopen((d + "/wheel.sh").c_str(), "w");
   std::fputs(script.c_str(), f);
   std::fclose(f);
-  // xvfb-run keeps its authority file under TMPDIR: in the test's folder.
+  // xvfb-run keeps its authority file under TMPDIR: in the test's folder. Its
+  // -a takes the first display free after -n, found by lock files alone, so
+  // it starts far above the displays that the other tests' servers take.
   const test::CommandResult r = test::run_command(
       "cd " + d + " && TMPDIR=" + d + " DIR=" + d + " NOTCHES=" + std::to_string(notches) + " QUIT=" + (quit ? "1" : "0") + " KUKU=" + e2e::shell_quote(environment + KUKU_BINARY " --terminal") +
-      " timeout 60 xvfb-run -a sh wheel.sh 2>&1");
+      " timeout 60 xvfb-run -a -n $((300 + $$ % 300)) sh wheel.sh 2>&1");
   EXPECT_EQ(r.status, 0) << r.output;
   return read_file(d + "/log");
 }
