@@ -1,5 +1,5 @@
 // The real binary in a real terminal emulator, xterm on a headless X server
-// (xvfb-run), for what tmux does not do as emulators do: xterm with
+// (Xvfb), for what tmux does not do as emulators do: xterm with
 // alternateScroll turns the mouse wheel into arrow keys on the alternate
 // screen unless the program asks for mouse reports.
 #include <gtest/gtest.h>
@@ -27,6 +27,13 @@ std::string wheel_in_xterm(const e2e::TempDir& dir, const std::string& environme
   const std::string script = R"sh(
 set -e
 until_seen() { n=0; until eval "$1"; do n=$((n + 1)); [ $n -lt 400 ] || exit 1; sleep 0.05; done; }
+# The server takes the first free display itself and writes its number once
+# it takes connections, so no two tests' servers race for one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || :' EXIT
+until_seen 'grep -qx "[0-9][0-9]*" "$DIR/display"'
+export DISPLAY=":$(cat "$DIR/display")"
 xterm -geometry 80x25 -xrm 'XTerm*alternateScroll: true' -e script -qfc "$KUKU; echo status=\$? > $DIR/status" "$DIR/log" &
 until_seen 'window=$(xdotool search --onlyvisible --class xterm | head -n 1); [ -n "$window" ]'
 until_seen 'grep -q "$(printf "\357\274\246\357\274\221")" "$DIR/log"'  # the F1 label: the drill is drawn
@@ -44,12 +51,9 @@ until_seen '[ -s "$DIR/status" ]'
   FILE* f = std::fopen((d + "/wheel.sh").c_str(), "w");
   std::fputs(script.c_str(), f);
   std::fclose(f);
-  // xvfb-run keeps its authority file under TMPDIR: in the test's folder. Its
-  // -a takes the first display free after -n, found by lock files alone, so
-  // it starts far above the displays that the other tests' servers take.
   const test::CommandResult r = test::run_command(
-      "cd " + d + " && TMPDIR=" + d + " DIR=" + d + " NOTCHES=" + std::to_string(notches) + " QUIT=" + (quit ? "1" : "0") + " KUKU=" + e2e::shell_quote(environment + KUKU_BINARY " --terminal") +
-      " timeout 60 xvfb-run -a -n $((300 + $$ % 300)) sh wheel.sh 2>&1");
+      "cd " + d + " && DIR=" + d + " NOTCHES=" + std::to_string(notches) + " QUIT=" + (quit ? "1" : "0") + " KUKU=" + e2e::shell_quote(environment + KUKU_BINARY " --terminal") +
+      " timeout 60 sh wheel.sh 2>&1");
   EXPECT_EQ(r.status, 0) << r.output;
   return read_file(d + "/log");
 }
