@@ -75,6 +75,8 @@ class Scaler {
   // returned. Drawn wholly after draw() or where `to` is not the target
   // drawn last.
   Rows redraw(const PixelFrame& frame, const Target& to);
+  // The target no longer holds what was drawn: the next redraw draws all.
+  void forget() { previous_.clear(); }
 
  private:
   // The weights of one axis: for each run of output pixels, the source

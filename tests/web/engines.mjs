@@ -6,7 +6,7 @@
 // evaluate, keyboard.press, locator(...).click/isVisible/waitFor,
 // waitForTimeout, reload. Each page records its frames (drill_screen.mjs).
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -74,25 +74,53 @@ async function chromium(url) {
 
 // --- Firefox ------------------------------------------------------------------
 
+// A sound card for an engine on a machine with none: PulseAudio with a null
+// sink, its socket and state in `folder`. Resolves the environment that
+// reaches it, and the server to stop.
+async function soundServer(folder) {
+  const runtime = join(folder, 'pulse'), socket = join(runtime, 'native');
+  mkdirSync(runtime, {recursive: true});
+  const server = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+                                      '--disable-shm=yes', '-L', 'module-null-sink',
+                                      '-L', `module-native-protocol-unix auth-anonymous=1 socket=${socket}`],
+                       {env: {...process.env, HOME: folder, XDG_RUNTIME_DIR: runtime}, stdio: 'ignore'});
+  const deadline = Date.now() + WAIT_MS;
+  while (!existsSync(socket)) {
+    if (server.exitCode !== null || Date.now() > deadline) {
+      await stop(server);
+      throw new Error('PulseAudio did not start');
+    }
+    await sleep(20);
+  }
+  return {server, env: {PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: runtime}};
+}
+
 async function firefox(url) {
   const profile = mkdtempSync(join(tmpdir(), 'kuku-firefox-'));
-  const browser = await puppeteer.launch({
-    browser: 'firefox',
-    executablePath: FIREFOX,
-    headless: true,
-    userDataDir: profile,
-    // The window's own size, not an emulated viewport: Firefox ESR before
-    // 153 knows no screen-orientation override, which setting a viewport asks.
-    defaultViewport: null,
-    args: ['--width=1366', '--height=768'],
-    // The network here is closed: nothing that would reach for it. A machine
-    // with no sound card gets Firefox's stand-in for one, which plays as a
-    // card does.
-    extraPrefsFirefox: {'network.captive-portal-service.enabled': false, 'app.update.enabled': false,
-                        'browser.safebrowsing.update.enabled': false, 'network.connectivity-service.enabled': false,
-                        'media.cubeb.force_mock_context': true},
-  });
+  // Firefox ESR before 153 has no stand-in for a missing sound card: it gets
+  // a server with a null sink, as a desktop has a server.
+  const sound = await soundServer(profile);
+  const quit = async (browser) => {
+    await browser?.close();
+    await stop(sound.server);
+    rmSync(profile, {recursive: true, force: true});
+  };
+  let browser;
   try {
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: FIREFOX,
+      headless: true,
+      userDataDir: profile,
+      // The window's own size, not an emulated viewport: Firefox ESR before
+      // 153 knows no screen-orientation override, which setting a viewport asks.
+      defaultViewport: null,
+      args: ['--width=1366', '--height=768'],
+      env: {...process.env, ...sound.env},
+      // The network here is closed: nothing that would reach for it.
+      extraPrefsFirefox: {'network.captive-portal-service.enabled': false, 'app.update.enabled': false,
+                          'browser.safebrowsing.update.enabled': false, 'network.connectivity-service.enabled': false},
+    });
     const page = (await browser.pages())[0] || await browser.newPage();
     await page.evaluateOnNewDocument(recorder);
     await page.goto(url);
@@ -104,14 +132,10 @@ async function firefox(url) {
         click: (selector) => page.click(selector),
         reload: () => page.reload(),
       }),
-      close: async () => {
-        await browser.close();
-        rmSync(profile, {recursive: true, force: true});
-      },
+      close: () => quit(browser),
     };
   } catch (e) {
-    await browser.close();
-    rmSync(profile, {recursive: true, force: true});
+    await quit(browser);
     throw e;
   }
 }

@@ -14,8 +14,8 @@ namespace {
 // The page's side of the host lives in kuku_page (page.js); these are its
 // doors. Each wait resolves with nothing: the keys themselves come in through
 // kuku_key, into the machine's buffer, while the program is suspended.
-EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int height), {
-  kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int top, int rows), {
+  kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4), width, top, rows);
 });
 EM_JS(void, page_say, (const char* sjis, int length), { kuku_page.say(HEAPU8.slice(sjis, sjis + length)); });
 EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), { await kuku_page.waitKey(timeout_ms); });
@@ -38,7 +38,7 @@ pc98::TimeOfDay BrowserHost::local_time() { return system_local_time(); }
 void BrowserHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, monotonic_ns() / 1'000'000, frame_);
   composed_ = true;
-  show();
+  show(false);
   const std::string words = narrator_.news(screen);
   if (!words.empty()) page_say(words.data(), static_cast<int>(words.size()));
 }
@@ -47,10 +47,13 @@ void BrowserHost::resize(int width, int height) {
   if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return;
   width_ = width;
   height_ = height;
-  if (composed_) show();
+  // The canvas was cleared, or is asked for its picture again: all of it is
+  // drawn anew.
+  scaler_.forget();
+  if (composed_) show(true);
 }
 
-void BrowserHost::show() {
+void BrowserHost::show(bool whole) {
   // Not cleared: the scaler writes every byte, and clearing megabytes first
   // made the first frame tens of milliseconds later.
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
@@ -58,8 +61,15 @@ void BrowserHost::show() {
     rgba_.reset(new std::uint8_t[size]);
     rgba_size_ = size;
   }
-  scaler_.draw(frame_, {rgba_.get(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4, view::PixelOrder::RGBA});
-  page_present(rgba_.get(), width_, height_);
+  // The picture stays in rgba_ between frames, as the canvas keeps it: a
+  // frame redraws and puts only the rows it changes (a typed digit, a few
+  // dozen of the canvas's hundreds).
+  view::Scaler::Rows rows =
+      scaler_.redraw(frame_, {rgba_.get(), width_, height_, static_cast<std::ptrdiff_t>(width_) * 4, view::PixelOrder::RGBA});
+  if (whole) rows = {0, height_};
+  if (rows.first == rows.end) return;
+  page_present(rgba_.get() + static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(width_) * 4, width_, rows.first,
+               rows.end - rows.first);
 }
 
 void BrowserHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {

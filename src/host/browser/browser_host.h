@@ -1,6 +1,6 @@
 // The machine in a web page: the composed screen drawn at the canvas's size
-// in device pixels and put on it at every key wait and every bell, and again
-// whenever the canvas changes size, the bell as a WebAudio beep. Keys from
+// in device pixels and put on it (the rows that changed) at every key wait
+// and every bell, and wholly again whenever the canvas changes size, the bell as a WebAudio beep. Keys from
 // the page (its keyboard and its touch keypad) go straight into the machine's
 // 16-key buffer, pushed by the page's program as they come.
 // The browser's main thread must never block, so the two waits suspend the
@@ -40,8 +40,9 @@ class BrowserHost : public pc98::Host {
   void resize(int width, int height);
 
  private:
-  // Draws the composed frame at the canvas's size and puts it there.
-  void show();
+  // Draws the composed frame at the canvas's size and puts on the canvas
+  // what changed since the last, or, if `whole`, all of it.
+  void show(bool whole);
 
   Narrator narrator_;
   view::PixelFrame frame_;

@@ -40,8 +40,10 @@ const kuku_page = (() => {
 
   // --- the screen ---------------------------------------------------------
 
-  page.present = (pixels, width, height) => {
-    context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  // Rows top to top + rows of the picture; the rest of the canvas keeps what
+  // it shows.
+  page.present = (pixels, width, top, rows) => {
+    context.putImageData(new ImageData(pixels, width, rows), 0, top);
     prepareAudio();
   };
 
