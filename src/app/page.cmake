@@ -24,11 +24,10 @@ target_compile_options(kuku_page PRIVATE -Oz -ffile-prefix-map=${PROJECT_SOURCE_
                                          -ffile-prefix-map=${KUKU_WEB_INPUTS}/=generated/)
 # Asyncify takes every function that allocates or calls through a pointer for
 # one that may wait, and makes it able to unwind: a third of the wasm, and
-# slower. These never wait: the allocator, printf, the type checks of the
-# C++ runtime, the narrator (whose glyph words are a pointer), the page's
-# words and the whole picture (the scaler, the compositor), drawn between
-# waits. Names are the wasm's, with '.' for a space.
-set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*" snprintf printf_core out pop_arg
+# slower. These never wait: the allocator, the type checks of the C++
+# runtime, the narrator (whose glyph words are a pointer), the page's words
+# and the whole picture (the scaler, the compositor), drawn between waits. Names are the wasm's, with '.' for a space.
+set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*"
                 "host::browser::Narrator::*" "host::browser::BrowserHost::present*" "view::*" "app::*")
 list(JOIN never_waits "\n" never_waits)
 file(CONFIGURE OUTPUT never_waits.txt CONTENT "${never_waits}\n")
@@ -44,4 +43,16 @@ target_link_options(kuku_page PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_kuku_key,_kuku_canvas_size
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sINCOMING_MODULE_JS_API=[instantiateWasm]
-  -sTEXTDECODER=2)
+  -sTEXTDECODER=2
+  # A small allocator: the program allocates little and seldom.
+  -sMALLOC=emmalloc)
+# emscripten's JavaScript is shortened only as far as its spaces; terser
+# shortens its names as well, all but Module, which page.js sets up for it.
+# A slow phone fetches 10 KB less.
+find_program(KUKU_TERSER_PROGRAM terser REQUIRED)
+set(KUKU_TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KUKU_TERSER_PROGRAM} CACHE INTERNAL "")
+add_custom_command(TARGET kuku_page POST_BUILD
+  COMMAND ${KUKU_TERSER} ${PROJECT_BINARY_DIR}/site/kuku.js --compress --toplevel --mangle reserved=[Module]
+          -o ${PROJECT_BINARY_DIR}/site/kuku.short.js
+  COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/site/kuku.short.js ${PROJECT_BINARY_DIR}/site/kuku.js
+  VERBATIM)

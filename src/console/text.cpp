@@ -1,6 +1,7 @@
 #include "console/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "machine/dos.h"
@@ -42,8 +43,8 @@ void print_format(pc98::Machine& m, std::string_view format, std::int32_t value)
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd') {
       char digits[12];
-      const int len = std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(value));
-      machine::dos_write(m, std::string_view(digits, static_cast<std::size_t>(len)));
+      const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+      machine::dos_write(m, std::string_view(digits, static_cast<std::size_t>(end - digits)));
       ++i;
     } else {
       machine::dos_write(m, format.substr(i, 1));

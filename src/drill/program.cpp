@@ -1,7 +1,5 @@
 #include "drill/program.h"
 
-#include <cstdio>
-
 #include "console/text.h"
 #include "drill/messages.h"
 #include "drill/score.h"
@@ -52,8 +50,14 @@ void draw_labels(pc98::Machine& m) {
 
 std::uint16_t clock_seconds(pc98::Machine& m) {
   const pc98::TimeOfDay t = dos_get_time(m);
-  char text[16] = {};
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
+  // "hh:mm:ss", each two digits.
+  char text[9] = {};
+  const int parts[] = {t.hour % 100, t.minute % 100, t.second % 100};
+  for (int i = 0; i < 3; ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    if (i < 2) text[3 * i + 2] = ':';
+  }
   return static_cast<std::uint16_t>(console::parse_int(text + 6, 2));
 }
 

@@ -1,7 +1,5 @@
 #include "view/sjis.h"
 
-#include <cstdio>
-
 #include "view/sjis_pairs.h"
 
 namespace view {
@@ -51,11 +49,12 @@ std::string dump_characters(const pc98::Screen& screen) {
 
 std::string dump_attributes(const pc98::Screen& screen) {
   std::string out;
-  char hex[3];
+  constexpr char HEX[] = "0123456789ABCDEF";
   for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
     for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
-      std::snprintf(hex, sizeof hex, "%02X", screen.cell(cell_x, cell_y).attr);
-      out += hex;
+      const unsigned attr = screen.cell(cell_x, cell_y).attr;
+      out += HEX[attr >> 4 & 0xF];
+      out += HEX[attr & 0xF];
     }
     out += '\n';
   }

@@ -1,9 +1,35 @@
 # Copies the page with its Content-Security-Policy naming the SHA-256 of its
 # own <style> and of its one <script> written in the page, so that no other
-# style or script written in a page may apply, whatever the two hold.
+# style or script written in a page may apply, whatever the two hold. Its
+# comments, for its readers here, are left out: a slow phone waits for every
+# byte of the page before any other.
 #   cmake -DFROM=index.html -DTO=site/index.html -P content_policy.cmake
 cmake_policy(VERSION 3.25)
 file(READ ${FROM} page)
+
+# Cuts every `open` ... `close` out of the page, and the lines left empty.
+function(cut_comments open close)
+  string(LENGTH "${close}" close_length)
+  while(TRUE)
+    string(FIND "${page}" "${open}" start)
+    if(start LESS 0)
+      break()
+    endif()
+    string(SUBSTRING "${page}" ${start} -1 rest)
+    string(FIND "${rest}" "${close}" length)
+    if(length LESS 0)
+      message(FATAL_ERROR "${FROM}: a comment with no end")
+    endif()
+    math(EXPR after "${start} + ${length} + ${close_length}")
+    string(SUBSTRING "${page}" 0 ${start} before)
+    string(SUBSTRING "${page}" ${after} -1 tail)
+    set(page "${before}${tail}")
+  endwhile()
+  string(REGEX REPLACE "\n[ \t]*(\n[ \t]*)*\n" "\n" page "${page}")
+  set(page "${page}" PARENT_SCOPE)
+endfunction()
+cut_comments("<!--" "-->")
+cut_comments("/*" "*/")
 
 # A hexadecimal digest in base64, 3 bytes (6 hex digits) at a time.
 function(base64_of_hex hex out)
