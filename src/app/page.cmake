@@ -22,6 +22,14 @@ target_link_libraries(kuku_page PRIVATE kuku_warnings)
 # in the project, so two clones build the same bytes.
 target_compile_options(kuku_page PRIVATE -Oz -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
                                          -ffile-prefix-map=${KUKU_WEB_INPUTS}/=generated/)
+# The picture is drawn at the canvas's size, a million pixels on a phone, at
+# every change: its code is built for speed, the rest for size. -Oz inlines
+# nothing (emscripten adds -fno-inline-functions, which a later -O2 leaves
+# on): the scaler's loops called std::max and set each element through a
+# function.
+set(picture ${KUKU_COMPOSITOR_SOURCES} host/browser/browser_host.cpp)
+list(TRANSFORM picture PREPEND ${PROJECT_SOURCE_DIR}/src/)
+set_source_files_properties(${picture} TARGET_DIRECTORY kuku_page PROPERTIES COMPILE_OPTIONS "-O2;-finline-functions")
 # Asyncify takes every function that allocates or calls through a pointer for
 # one that may wait, and makes it able to unwind: a third of the wasm, and
 # slower. These never wait: the allocator, the type checks of the C++

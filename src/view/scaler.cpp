@@ -368,7 +368,7 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
   Rows drawn{0, 0};
   for (const Span& s : down_.spans) {
     if (s.first + s.taps <= changed || s.first >= changed_end) {
-      row += to.pitch * s.length;
+      row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
       continue;
     }
     if (drawn.first == drawn.end) drawn.first = static_cast<int>(s.at);

@@ -112,15 +112,18 @@ export function recorder() {
     record.frames.push({cells, blank: black === cells.length, t: performance.now(), width, height});
   }
   document.addEventListener('securitypolicyviolation', (e) => record.violations.push(e.violatedDirective));
+  // The program may start, and speak, before DOMContentLoaded reaches this
+  // page's listeners (when its wasm was ready first): what it said by then
+  // is in the region.
   function listen() {
     const said = document.getElementById('said');
+    if (said.textContent) record.said.push(said.textContent);
     new MutationObserver(() => record.said.push(said.textContent)).observe(said, {childList: true, characterData: true});
   }
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', listen);
   } else {
     listen();
-    record.said.push(document.getElementById('said').textContent);
     keep(document.getElementById('screen').getContext('2d'));
   }
   const Base = window.AudioContext;
