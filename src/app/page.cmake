@@ -14,7 +14,8 @@ set(sources ${KUKU_CORE_SOURCES} ${KUKU_COMPOSITOR_SOURCES} ${KUKU_BROWSER_KEYS_
 list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
 
 add_executable(kuku_page ${sources} ${font})
-set_target_properties(kuku_page PROPERTIES OUTPUT_NAME kuku RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site
+# Linked into program/: the page is made of it (src/host/browser/).
+set_target_properties(kuku_page PROPERTIES OUTPUT_NAME kuku RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program
                                            SUFFIX .js)
 target_include_directories(kuku_page PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kuku_page PRIVATE kuku_warnings)
@@ -59,8 +60,8 @@ target_link_options(kuku_page PRIVATE
 # A slow phone fetches 10 KB less.
 find_program(KUKU_TERSER_PROGRAM terser REQUIRED)
 set(KUKU_TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KUKU_TERSER_PROGRAM} CACHE INTERNAL "")
-add_custom_command(TARGET kuku_page POST_BUILD
-  COMMAND ${KUKU_TERSER} ${PROJECT_BINARY_DIR}/site/kuku.js --compress --toplevel --mangle reserved=[Module]
-          -o ${PROJECT_BINARY_DIR}/site/kuku.short.js
-  COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/site/kuku.short.js ${PROJECT_BINARY_DIR}/site/kuku.js
+add_custom_command(TARGET kuku_page POST_BUILD BYPRODUCTS ${PROJECT_BINARY_DIR}/program/kuku.wasm
+  COMMAND ${KUKU_TERSER} ${PROJECT_BINARY_DIR}/program/kuku.js --compress --toplevel --mangle reserved=[Module]
+          -o ${PROJECT_BINARY_DIR}/program/kuku.short.js
+  COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/program/kuku.short.js ${PROJECT_BINARY_DIR}/program/kuku.js
   VERBATIM)

@@ -450,8 +450,7 @@ test('after one visit the page opens with no network', async () => {
 
 // What a first visit asks the server for: the page by its address, then each
 // of its files.
-const SITE_FILES = ['/', '/page.js', '/kuku.js', '/kuku.wasm', '/sw.js', '/manifest.webmanifest', '/icon-192.png',
-                    '/icon-512.png'];
+const SITE_FILES = ['/', '/kuku.wasm', '/sw.js', '/manifest.webmanifest', '/icon-192.png', '/icon-512.png'];
 const counted = (paths) => paths.reduce((n, p) => ({...n, [p]: (n[p] || 0) + 1}), {});
 
 // Each file once, the service worker's filling included. WebKit under its
@@ -465,7 +464,7 @@ function checkFirstVisit(engine, requests) {
   assert.deepEqual(counted(page), once(engine === 'webkit' ? [...new Set(page)] : SITE_FILES),
                    `each file once: ${requests.join(' ')}`);
   if (engine === 'webkit') {
-    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/page.js', '/kuku.js', '/kuku.wasm', '/icon-192.png'].includes(p)), []);
+    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/kuku.wasm', '/icon-192.png'].includes(p)), []);
     assert.ok(Object.values(counted(worker)).every((n) => n === 1), `the worker fetched each once: ${requests.join(' ')}`);
   }
 }
@@ -646,9 +645,11 @@ for (const engine of ENGINES) {
         await page.evaluate(filesKept);
         assert.deepEqual(await page.evaluate(() => caches.keys()), [cacheName(dir)]);
 
-        // The next build: its page and script changed, its worker made anew.
-        appendFileSync(join(dir, 'page.js'), "\nwindow.__kukuBuild = 'next';\n");
-        appendFileSync(join(dir, 'index.html'), '<!-- the next build -->\n');
+        // The next build: its page (with its scripts) and its program's wasm
+        // changed (a custom section more, which the engine passes over), its
+        // worker made anew.
+        appendFileSync(join(dir, 'index.html'), '<p id="next-build" hidden></p>\n');
+        appendFileSync(join(dir, 'kuku.wasm'), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')]));
         execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
                                join(SOURCE, 'service_worker.cmake')]);
         const next = cacheName(dir);
@@ -658,7 +659,8 @@ for (const engine of ENGINES) {
         drill.seen = 0;
         await page.reload();
         await drill.waitFor('the first question', openQuestion);
-        assert.equal(await page.evaluate(() => window.__kukuBuild ?? null), null);
+        const nextBuild = () => document.getElementById('next-build') !== null;
+        assert.equal(await page.evaluate(nextBuild), false);
         const deadline = Date.now() + WAIT_MS;
         while ((await page.evaluate(() => caches.keys())).join() !== next) {
           assert.ok(Date.now() < deadline, 'the next build replaces the one kept');
@@ -668,7 +670,7 @@ for (const engine of ENGINES) {
         drill.seen = 0;
         await page.reload();
         await drill.waitFor('the first question', openQuestion);
-        assert.equal(await page.evaluate(() => window.__kukuBuild), 'next');
+        assert.equal(await page.evaluate(nextBuild), true);
         const files = readdirSync(dir).filter((f) => f !== 'sw.js');
         const kept = await page.evaluate(keptHashes, ['./', ...files.map((f) => `./${f}`)]);
         const built = Object.fromEntries([['./', sha256(readFileSync(join(dir, 'index.html')))],
