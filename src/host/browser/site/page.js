@@ -114,7 +114,15 @@ const kuku_page = (() => {
 
   // The page's box changes with the viewport, the pad's with what it shows
   // (start again, the mute switch's words): either fits the screen again.
-  new ResizeObserver(fit).observe(layout);
+  // The box's first report is of the size just fitted (each fit lays the
+  // page out three times).
+  let fitted = `${layout.clientWidth}x${layout.clientHeight}`;
+  new ResizeObserver(() => {
+    const size = `${layout.clientWidth}x${layout.clientHeight}`;
+    if (size === fitted) return;
+    fitted = size;
+    fit();
+  }).observe(layout);
   new MutationObserver(fit).observe(document.getElementById('pad'),
                                     {attributes: true, attributeFilter: ['hidden'], subtree: true, childList: true});
   new ResizeObserver(([entry]) => resizeBackingStore(entry.contentRect)).observe(canvas);
