@@ -17,7 +17,7 @@ inline constexpr Option OPTIONS[] = {
 
 // Its entry, with how it finds out whether it can run here and how it runs.
 constexpr FrontEnd front_end(bool (*can_run_here)(), void (*run)(const Settings&, const Program&)) {
-  return {"window", "play in a window, pixel for pixel, with sound", OPTIONS, can_run_here, run};
+  return {"window", "play in a window as large as fits, with sound", OPTIONS, can_run_here, run};
 }
 
 extern const FrontEnd FRONT_END;
