@@ -14,6 +14,26 @@ constexpr int W = pc98::GRAPHICS_WIDTH, H = pc98::GRAPHICS_HEIGHT;
 constexpr int ONE = 4096;  // a whole weight
 constexpr int WEIGHT_BITS = 12;
 
+// Whether two rows hold the same bytes (`bytes` a multiple of 64). Every
+// frame compares its rows with those beside them and with the frame before,
+// 3 MB; the page's C library compares a byte at a time, this eight, and
+// looks whether they differed every 64.
+bool same_bytes(const void* a, const void* b, std::size_t bytes) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (std::size_t block = 0; block < bytes; block += 64) {
+    std::uint64_t differ = 0;
+    for (std::size_t i = block; i < block + 64; i += 8) {
+      std::uint64_t u = 0, v = 0;
+      std::memcpy(&u, x + i, 8);
+      std::memcpy(&v, y + i, 8);
+      differ |= u ^ v;
+    }
+    if (differ != 0) return false;
+  }
+  return true;
+}
+
 // sRGB byte -> linear light in 0..65535, and linear light in 1/4096 -> byte.
 struct Tables {
   std::array<std::uint16_t, 256> linear{};
@@ -210,7 +230,11 @@ Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool red
   // The frame is kept only for a redraw to come: the page draws every
   // frame wholly and would copy it for nothing.
   if (redrawing) {
-    previous_.assign(frame.data(), frame.data() + std::ptrdiff_t{W} * H);
+    // Only the rows that changed: the rest are the same already.
+    previous_.resize(std::size_t{W} * H);
+    const auto first = static_cast<std::size_t>(changed_.first) * W;
+    std::memcpy(previous_.data() + first, frame.data() + first,
+                static_cast<std::size_t>(changed_.end - changed_.first) * W * sizeof previous_[0]);
   } else {
     previous_.clear();
   }
@@ -261,9 +285,8 @@ void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
 void Scaler::sort_rows(const PixelFrame& frame) {
   kind_.resize(H);
   const auto alike = [&](int y, int z) {
-    return std::memcmp(frame.data() + std::ptrdiff_t{y} * W, frame.data() + std::ptrdiff_t{z} * W, W * 4) == 0 &&
-           (!flatten_ || std::memcmp(&checker_[static_cast<std::size_t>(y) * W],
-                                     &checker_[static_cast<std::size_t>(z) * W], W) == 0);
+    return same_bytes(frame.data() + std::ptrdiff_t{y} * W, frame.data() + std::ptrdiff_t{z} * W, W * 4) &&
+           (!flatten_ || same_bytes(&checker_[static_cast<std::size_t>(y) * W], &checker_[static_cast<std::size_t>(z) * W], W));
   };
   for (int y = 0; y < H; ++y) {
     int& kind = kind_[static_cast<std::size_t>(y)];
@@ -324,6 +347,7 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
 
 template <PixelOrder order>
 Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kept) {
+  changed_ = {0, H};
   if (to.width <= 0 || to.height <= 0) return {0, 0};
   if (across_.out != to.width) across_ = weigh(to.width, W);
   if (down_.out != to.height) {
@@ -344,12 +368,16 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
   int changed = 0, changed_end = H;
   if (kept) {
     const auto same = [&](int y) {
-      return std::memcmp(frame.data() + std::ptrdiff_t{y} * W, previous_.data() + std::ptrdiff_t{y} * W, W * 4) == 0;
+      return same_bytes(frame.data() + std::ptrdiff_t{y} * W, previous_.data() + std::ptrdiff_t{y} * W, W * 4);
     };
     while (changed < H && same(changed)) ++changed;
-    if (changed == H) return {0, 0};
+    if (changed == H) {
+      changed_ = {0, 0};
+      return {0, 0};
+    }
     while (same(changed_end - 1)) --changed_end;
   }
+  changed_ = {changed, changed_end};
   // A pixel's checkerboard takes in the rows beside it, and so does the
   // colour it is drawn in.
   if (flatten_) {

@@ -133,8 +133,10 @@ class Scaler {
   std::vector<int> kind_;
   std::vector<Drawn> drawn_;
   std::size_t next_drawn_ = 0;
-  // The frame drawn last, and where.
+  // The frame drawn last, and where; the source rows the last draw found
+  // changed.
   std::vector<std::uint32_t> previous_;
+  Rows changed_{0, 0};
   Target last_{};
   bool last_flatten_ = false;
 };
