@@ -31,9 +31,11 @@ until_seen() { n=0; until eval "$1"; do n=$((n + 1)); [ $n -lt 400 ] || exit 1; 
 # it takes connections, so no two tests' servers race for one.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || :' EXIT
+# On the way out the server goes; where the run failed, what it said.
+trap 'status=$?; [ $status = 0 ] || { echo "display :$(cat "$DIR/display"), the server said:"; cat "$DIR/xvfb.log"; }; kill $xvfb 2>/dev/null || :' EXIT
 until_seen 'grep -qx "[0-9][0-9]*" "$DIR/display"'
 export DISPLAY=":$(cat "$DIR/display")"
+until_seen 'xdotool getmouselocation >/dev/null 2>&1'
 xterm -geometry 80x25 -xrm 'XTerm*alternateScroll: true' -e script -qfc "$KUKU; echo status=\$? > $DIR/status" "$DIR/log" &
 until_seen 'window=$(xdotool search --onlyvisible --class xterm | head -n 1); [ -n "$window" ]'
 until_seen 'grep -q "$(printf "\357\274\246\357\274\221")" "$DIR/log"'  # the F1 label: the drill is drawn
