@@ -87,6 +87,44 @@ struct MixedRows {
   }
 };
 
+// Gives each pixel of a checkerboard the colour the checkerboard stands
+// for, half its own and half its neighbour's; `out` holds the row's own
+// colours. A field is one pair of colours, so the pixels of each pair are
+// done in one pass without branches, which the compiler does many at a time.
+void flatten(const std::uint32_t* in, const std::uint8_t* __restrict marks, std::uint32_t* __restrict out) {
+  // Most of a row is no checkerboard: passed over eight pixels at a time.
+  int x = 0;
+  for (std::uint64_t eight = 0; x + 8 <= W && (std::memcpy(&eight, marks + x, 8), eight == 0);) x += 8;
+  while (x < W && marks[x] == 0) ++x;
+  if (x == W) return;
+  // The row with a pixel more at each end: every pixel has both neighbours.
+  std::array<std::uint32_t, W + 2> row;
+  row[0] = in[0];
+  std::copy_n(in, W, row.begin() + 1);
+  row[W + 1] = in[W - 1];
+  // Per pixel: all ones while it waits for its colour.
+  std::array<std::uint32_t, W> waits;
+  for (int i = 0; i < W; ++i) waits[static_cast<std::size_t>(i)] = 0u - (marks[i] != 0 ? 1u : 0u);
+  for (;;) {
+    const std::uint32_t p = in[x], q = in[x + marks[x] * 2 - 3];  // 1 left, 2 right
+    const std::uint32_t colour = colour_of(halves(p, q));
+    const std::uint32_t* __restrict at = row.data() + 1;
+    std::uint32_t* __restrict wait = waits.data();
+    std::uint32_t left = 0;
+    for (int i = 0; i < W; ++i) {
+      const std::uint32_t to_left = 0u - (marks[i] == 1 ? 1u : 0u);
+      const std::uint32_t a = at[i], b = (at[i - 1] & to_left) | (at[i + 1] & ~to_left);
+      const std::uint32_t now = wait[i] & (0u - (((a == p) & (b == q)) | ((a == q) & (b == p)) ? 1u : 0u));
+      out[i] = (colour & now) | (out[i] & ~now);
+      wait[i] &= ~now;
+      left |= wait[i];
+    }
+    if (left == 0) return;
+    // Another pair of colours, after this one's first pixel.
+    while (waits[static_cast<std::size_t>(x)] == 0) ++x;
+  }
+}
+
 }  // namespace
 
 inline Light SourceRow::light(int x) const {
@@ -222,20 +260,25 @@ Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool red
 // Where a pixel is in several such 2 x 2 blocks, the lowest, rightmost one
 // says.
 void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
-  checker_.resize(std::size_t{W} * H);
   // Per pixel of the row above and of this row: whether the 2 x 2 block
   // whose top left it is is a checkerboard; shifted by one, so that the
   // pixel left of the first is 0. Worked out without branches, the
-  // compiler does it many pixels at a time.
+  // compiler does it many pixels at a time (a whole number of them: the
+  // last few blocks on their own).
   std::array<std::uint8_t, W + 1> above{}, here{};
+  constexpr int MANY = W - 16;
   for (int y = std::max(0, first - 1); y < end; ++y) {
     const std::uint32_t* __restrict row = frame.data() + std::ptrdiff_t{y} * W;
     std::uint8_t* __restrict is = here.data() + 1;
     if (y + 1 < H) {
       const std::uint32_t* __restrict below = row + W;
-      for (int x = 0; x + 1 < W; ++x) {
-        is[x] = static_cast<std::uint8_t>((row[x] != row[x + 1]) & (row[x] == below[x + 1]) & (row[x + 1] == below[x]));
-      }
+      const auto block = [&](int x) {
+        const std::uint32_t a = row[x], b = row[x + 1];
+        const std::uint32_t differ = a != b ? 1 : 0, crossed = ((a ^ below[x + 1]) | (b ^ below[x])) == 0 ? 1 : 0;
+        return static_cast<std::uint8_t>(differ & crossed);
+      };
+      for (int x = 0; x < MANY; ++x) is[x] = block(x);
+      for (int x = MANY; x + 1 < W; ++x) is[x] = block(x);
     } else {
       here.fill(0);
     }
@@ -277,49 +320,95 @@ void Scaler::sort_rows(const PixelFrame& frame) {
   }
 }
 
-const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
+const Scaler::Decoded& Scaler::decoded(Band& band, const PixelFrame& frame, int row) const {
   const int kind = kind_[static_cast<std::size_t>(row)];
-  for (Decoded& d : decoded_) {
+  for (Decoded& d : band.decoded) {
     if (d.kind == kind) {
-      d.used = ++uses_;
+      d.used = ++band.uses;
       return d;
     }
   }
   // Rows are asked for top to bottom: the slot used longest ago is taken.
-  Decoded& d = *std::min_element(std::begin(decoded_), std::end(decoded_),
+  Decoded& d = *std::min_element(std::begin(band.decoded), std::end(band.decoded),
                                  [](const Decoded& x, const Decoded& y) { return x.used < y.used; });
   d.kind = kind;
-  d.used = ++uses_;
+  d.used = ++band.uses;
   d.colours.resize(W);
   const std::uint32_t* in = frame.data() + std::ptrdiff_t{row} * W;
   const std::uint8_t* mark = flatten_ ? &checker_[static_cast<std::size_t>(row) * W] : nullptr;
   d.row = {d.colours.data(), in, mark};
-  // The colour of the checkerboard met last: a field is one pair of colours.
-  std::uint32_t pair_low = 0, pair_high = 0, pair_colour = 0;
-  bool pair_known = false;
   std::copy_n(in, W, d.colours.data());
-  if (mark == nullptr) return d;
-  for (int x = 0; x < W; ++x) {
-    // Most of a row is no checkerboard: passed over eight pixels at a time.
-    if (std::uint64_t eight = 0; x + 8 <= W && (std::memcpy(&eight, mark + x, 8), eight == 0)) {
-      x += 7;
-      continue;
-    }
-    if (mark[x] == 0) continue;
-    const std::uint32_t p = in[x];
-    // A pixel of a checkerboard takes the colour the checkerboard stands
-    // for, half its own and half its neighbour's.
-    const std::uint32_t q = in[x + mark[x] * 2 - 3];  // 1 left, 2 right
-    const std::uint32_t low = std::min(p, q), high = std::max(p, q);
-    if (!pair_known || low != pair_low || high != pair_high) {
-      pair_known = true;
-      pair_low = low;
-      pair_high = high;
-      pair_colour = colour_of(halves(low, high));
-    }
-    d.colours[static_cast<std::size_t>(x)] = pair_colour;
-  }
+  if (mark != nullptr) flatten(in, mark, d.colours.data());
   return d;
+}
+
+void Scaler::in_parts(std::size_t count, std::size_t least,
+                      const std::function<void(int, std::size_t, std::size_t)>& work) {
+  const std::size_t most = workers_ == nullptr ? 1 : static_cast<std::size_t>(std::max(1, workers_->parts()));
+  const auto parts = std::max<std::size_t>(1, std::min(most, count / std::max<std::size_t>(1, least)));
+  const auto part = [&](int p) {
+    const auto n = static_cast<std::size_t>(p);
+    work(p, count * n / parts, count * (n + 1) / parts);
+  };
+  if (parts == 1) {
+    part(0);
+  } else {
+    workers_->run(static_cast<int>(parts), part);
+  }
+}
+
+template <PixelOrder order>
+void Scaler::draw_spans(Band& band, const PixelFrame& frame, const Target& to, std::size_t first,
+                        std::size_t end) const {
+  for (Decoded& d : band.decoded) d.kind = -1;
+  band.decoded.resize(slots_);
+  // The last few rows drawn: enough for every phase of a scale's weights
+  // over the field's two rows.
+  band.drawn.assign(16, Drawn{});
+  band.next_drawn = 0;
+  const bool whole = across_.weights.empty() && down_.weights.empty();
+  const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
+  for (std::size_t i = first; i < end; ++i) {
+    const Span& s = down_.spans[i];
+    auto* row = static_cast<std::uint8_t*>(to.pixels) + to.pitch * static_cast<std::ptrdiff_t>(s.at);
+    const int kind = kind_[s.first];
+    bool one_kind = true;
+    for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
+    // Rows of one kind mixed are that row (as along a row).
+    Drawn key{kind, kind, 0, nullptr};
+    if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
+    const auto same = std::find_if(band.drawn.begin(), band.drawn.end(), [&](const Drawn& d) {
+      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
+             d.second_kind == key.second_kind && d.weight == key.weight;
+    });
+    auto* first_row = row;
+    if (same != band.drawn.end()) {
+      std::memcpy(first_row, same->row, row_bytes);
+    } else {
+      auto* out = reinterpret_cast<std::uint32_t*>(first_row);
+      if (one_kind) {
+        const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
+                                  : decoded(band, frame, s.first).row;
+        write_row<order>(out, r);
+      } else {
+        band.sources.resize(s.taps);
+        for (std::size_t k = 0; k < s.taps; ++k) band.sources[k] = decoded(band, frame, s.first + static_cast<int>(k)).row;
+        if (s.taps == 2) {
+          write_row<order>(out, MixedRows<2>{band.sources.data(), &down_.weights[s.weights], 2});
+        } else {
+          write_row<order>(out, MixedRows<0>{band.sources.data(), &down_.weights[s.weights], s.taps});
+        }
+      }
+      if (key.first_kind >= 0) {
+        key.row = first_row;
+        band.drawn[band.next_drawn] = key;
+        band.next_drawn = (band.next_drawn + 1) % band.drawn.size();
+      }
+    }
+    // Output rows of one source row alike are drawn once and copied.
+    row += to.pitch;
+    for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first_row, row_bytes);
+  }
 }
 
 template <PixelOrder order>
@@ -330,7 +419,7 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
     down_ = weigh(to.height, H);
     std::size_t taps = 1;
     for (const Span& s : down_.spans) taps = std::max<std::size_t>(taps, s.taps);
-    decoded_.resize(std::max<std::size_t>(4, taps + 1));
+    slots_ = std::max<std::size_t>(4, taps + 1);
   }
   const bool mixes_across = !across_.weights.empty();
   // At a whole scale the checkerboard is drawn as it is; at any other it
@@ -353,65 +442,37 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
   // A pixel's checkerboard takes in the rows beside it, and so does the
   // colour it is drawn in.
   if (flatten_) {
-    find_checkerboards(frame, std::max(0, changed - 1), std::min(H, changed_end + 1));
+    checker_.resize(std::size_t{W} * H);
+    const int from = std::max(0, changed - 1), count = std::min(H, changed_end + 1) - from;
+    in_parts(static_cast<std::size_t>(count), 32, [&](int, std::size_t first, std::size_t end) {
+      find_checkerboards(frame, from + static_cast<int>(first), from + static_cast<int>(end));
+    });
     changed = std::max(0, changed - 1);
     changed_end = std::min(H, changed_end + 1);
   }
   sort_rows(frame);
-  for (Decoded& d : decoded_) d.kind = -1;
-  // The last few rows drawn: enough for every phase of a scale's weights
-  // over the field's two rows.
-  drawn_.assign(16, Drawn{});
-  next_drawn_ = 0;
-  auto* row = static_cast<std::uint8_t*>(to.pixels);
-  const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
-  Rows drawn{0, 0};
-  for (const Span& s : down_.spans) {
-    if (s.first + s.taps <= changed || s.first >= changed_end) {
-      row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
-      continue;
-    }
-    if (drawn.first == drawn.end) drawn.first = static_cast<int>(s.at);
-    drawn.end = static_cast<int>(s.at + s.length);
-    const int kind = kind_[s.first];
-    bool one_kind = true;
-    for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
-    // Rows of one kind mixed are that row (as along a row).
-    Drawn key{kind, kind, 0, nullptr};
-    if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
-    const auto same = std::find_if(drawn_.begin(), drawn_.end(), [&](const Drawn& d) {
-      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
-             d.second_kind == key.second_kind && d.weight == key.weight;
-    });
-    auto* first = row;
-    if (same != drawn_.end()) {
-      std::memcpy(first, same->row, row_bytes);
-    } else {
-      if (one_kind) {
-        const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
-                                  : decoded(frame, s.first).row;
-        write_row<order>(reinterpret_cast<std::uint32_t*>(first), r);
-      } else {
-        sources_.resize(s.taps);
-        for (std::size_t k = 0; k < s.taps; ++k) sources_[k] = decoded(frame, s.first + static_cast<int>(k)).row;
-        auto* out = reinterpret_cast<std::uint32_t*>(first);
-        if (s.taps == 2) {
-          write_row<order>(out, MixedRows<2>{sources_.data(), &down_.weights[s.weights], 2});
-        } else {
-          write_row<order>(out, MixedRows<0>{sources_.data(), &down_.weights[s.weights], s.taps});
-        }
-      }
-      if (key.first_kind >= 0) {
-        key.row = first;
-        drawn_[next_drawn_] = key;
-        next_drawn_ = (next_drawn_ + 1) % drawn_.size();
-      }
-    }
-    // Output rows of one source row alike are drawn once and copied.
-    row += to.pitch;
-    for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
-  }
-  return drawn;
+  // The output rows those source rows reach: spans [first, end).
+  const std::vector<Span>& spans = down_.spans;
+  std::size_t first = 0;
+  while (first < spans.size() && spans[first].first + spans[first].taps <= changed) ++first;
+  std::size_t end = first;
+  while (end < spans.size() && spans[end].first < changed_end) ++end;
+  if (first == end) return {0, 0};
+  // Cut by output rows, which take the time.
+  const auto from = spans[first].at;
+  const std::size_t rows = spans[end - 1].at + spans[end - 1].length - from;
+  bands_.resize(workers_ == nullptr ? 1 : static_cast<std::size_t>(std::max(1, workers_->parts())));
+  // A part draws the spans that start in its rows.
+  const auto starting = [&](std::size_t row) {
+    return static_cast<std::size_t>(
+        std::lower_bound(spans.begin() + static_cast<std::ptrdiff_t>(first), spans.begin() + static_cast<std::ptrdiff_t>(end),
+                         from + row, [](const Span& s, std::size_t at) { return s.at < at; }) -
+        spans.begin());
+  };
+  in_parts(rows, 32, [&](int part, std::size_t top, std::size_t bottom) {
+    draw_spans<order>(bands_[static_cast<std::size_t>(part)], frame, to, starting(top), starting(bottom));
+  });
+  return {static_cast<int>(from), static_cast<int>(from + rows)};
 }
 
 }  // namespace view
