@@ -47,6 +47,24 @@ std::uint32_t encode(std::uint32_t linear) { return TABLES.srgb[(linear + 8) >> 
 using scaling::Light;
 using scaling::SourceRow;
 
+// Whether the eight pixels from `p` are all of the colour `two` holds twice.
+bool eight_are(const std::uint32_t* p, std::uint64_t two) {
+  std::array<std::uint64_t, 4> eight{};
+  std::memcpy(eight.data(), p, sizeof eight);
+  return ((eight[0] ^ two) | (eight[1] ^ two) | (eight[2] ^ two) | (eight[3] ^ two)) == 0;
+}
+
+std::uint64_t twice(std::uint32_t c) { return std::uint64_t{c} << 32 | c; }
+
+// `count` pixels of colour `c`, eight at a time where it can.
+void fill(std::uint32_t* out, std::size_t count, std::uint32_t c) {
+  const std::uint64_t two = twice(c);
+  const std::array<std::uint64_t, 4> eight{two, two, two, two};
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(out + i, eight.data(), sizeof eight);
+  for (; i < count; ++i) out[i] = c;
+}
+
 Light light_of(std::uint32_t p) {
   return {TABLES.linear[p >> 16 & 0xFF], TABLES.linear[p >> 8 & 0xFF], TABLES.linear[p & 0xFF]};
 }
@@ -74,6 +92,16 @@ struct MixedRows {
       if (rows[k].colour(x) != c) return colour_of(light(x));
     }
     return c;
+  }
+  int run_end(int x, std::uint32_t c, std::uint32_t& next) const {
+    const std::uint64_t two = twice(c);
+    for (; x + 8 <= W; x += 8) {
+      bool same = true;
+      for (int k = 0; k < count(); ++k) same = same && eight_are(rows[k].colours + x, two);
+      if (!same) break;
+    }
+    while (x < W && (next = colour(x)) == c) ++x;
+    return x;
   }
   Light light(int x) const {
     std::uint32_t r = 0, g = 0, b = 0;
@@ -104,9 +132,9 @@ void flatten(const std::uint32_t* in, const std::uint8_t* __restrict marks, std:
   row[W + 1] = in[W - 1];
   // Per pixel: all ones while it waits for its colour.
   std::array<std::uint32_t, W> waits;
-  for (int i = 0; i < W; ++i) waits[static_cast<std::size_t>(i)] = 0u - (marks[i] != 0 ? 1u : 0u);
-  for (;;) {
-    const std::uint32_t p = in[x], q = in[x + marks[x] * 2 - 3];  // 1 left, 2 right
+  // Colours the pixels of the pair p, q among those `waiting` says; true
+  // while others wait.
+  const auto pair = [&](std::uint32_t p, std::uint32_t q, auto waiting) {
     const std::uint32_t colour = colour_of(halves(p, q));
     const std::uint32_t* __restrict at = row.data() + 1;
     std::uint32_t* __restrict wait = waits.data();
@@ -114,14 +142,20 @@ void flatten(const std::uint32_t* in, const std::uint8_t* __restrict marks, std:
     for (int i = 0; i < W; ++i) {
       const std::uint32_t to_left = 0u - (marks[i] == 1 ? 1u : 0u);
       const std::uint32_t a = at[i], b = (at[i - 1] & to_left) | (at[i + 1] & ~to_left);
-      const std::uint32_t now = wait[i] & (0u - (((a == p) & (b == q)) | ((a == q) & (b == p)) ? 1u : 0u));
+      const std::uint32_t w = waiting(i);
+      const std::uint32_t now = w & (0u - (((a == p) & (b == q)) | ((a == q) & (b == p)) ? 1u : 0u));
       out[i] = (colour & now) | (out[i] & ~now);
-      wait[i] &= ~now;
+      wait[i] = w & ~now;
       left |= wait[i];
     }
-    if (left == 0) return;
+    return left != 0;
+  };
+  const auto neighbour = [&](int at) { return in[at + marks[at] * 2 - 3]; };  // 1 left, 2 right
+  bool left = pair(in[x], neighbour(x), [&](int i) { return 0u - (marks[i] != 0 ? 1u : 0u); });
+  while (left) {
     // Another pair of colours, after this one's first pixel.
     while (waits[static_cast<std::size_t>(x)] == 0) ++x;
+    left = pair(in[x], neighbour(x), [&](int i) { return waits[static_cast<std::size_t>(i)]; });
   }
 }
 
@@ -131,6 +165,14 @@ inline Light SourceRow::light(int x) const {
   const std::uint32_t p = pixels[x];
   if (marks == nullptr || marks[x] == 0) return light_of(p);
   return halves(p, pixels[marks[x] == 1 ? x - 1 : x + 1]);
+}
+
+int SourceRow::run_end(int x, std::uint32_t c, std::uint32_t& next) const {
+  // Runs are long: passed over eight pixels at a time.
+  const std::uint64_t two = twice(c);
+  while (x + 8 <= W && eight_are(colours + x, two)) x += 8;
+  while (x < W && (next = colours[x]) == c) ++x;
+  return x;
 }
 
 Rect fit_picture(int width, int height) {
@@ -203,7 +245,7 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
     // Nothing mixes along the row: each span is one source pixel's colour.
     for (const Span& s : across_.spans) {
       const std::uint32_t c = row.colour(s.first);
-      std::fill_n(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      fill(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
     }
     return;
   }
@@ -212,11 +254,10 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
   std::uint32_t next = row.colour(0);
   for (int x = 0; x < W;) {
     const std::uint32_t c = next;
-    int end = x + 1;
-    while (end < W && (next = row.colour(end)) == c) ++end;
+    const int end = row.run_end(x + 1, c, next);
     const std::uint32_t inside = across_.reaching[static_cast<std::size_t>(end)];
     if (inside > k) {
-      std::fill(out + start(k), out + start(inside), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      fill(out + start(k), start(inside) - start(k), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
       k = inside;
     }
     for (const std::uint32_t across = across_.after[static_cast<std::size_t>(end)]; k < across; ++k) {
@@ -260,17 +301,27 @@ Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool red
 // Where a pixel is in several such 2 x 2 blocks, the lowest, rightmost one
 // says.
 void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
-  // Per pixel of the row above and of this row: whether the 2 x 2 block
-  // whose top left it is is a checkerboard; shifted by one, so that the
-  // pixel left of the first is 0. Worked out without branches, the
+  checker_.resize(std::size_t{W} * H);
+  // Per pixel of the rows two above, above and this one: whether the 2 x 2
+  // block whose top left it is is a checkerboard; shifted by one, so that
+  // the pixel left of the first is 0. Worked out without branches, the
   // compiler does it many pixels at a time (a whole number of them: the
   // last few blocks on their own).
-  std::array<std::uint8_t, W + 1> above{}, here{};
+  std::array<std::array<std::uint8_t, W + 1>, 3> blocks{};
   constexpr int MANY = W - 16;
-  for (int y = std::max(0, first - 1); y < end; ++y) {
+  const int start = std::max(0, first - 1);
+  for (int y = start; y < end; ++y) {
     const std::uint32_t* __restrict row = frame.data() + std::ptrdiff_t{y} * W;
+    std::array<std::uint8_t, W + 1>& here = blocks[static_cast<std::size_t>(y % 3)];
+    const std::array<std::uint8_t, W + 1>& above = blocks[static_cast<std::size_t>((y + 2) % 3)];
+    const std::array<std::uint8_t, W + 1>& two_above = blocks[static_cast<std::size_t>((y + 1) % 3)];
+    // Where the rows repeat every two rows (the field), this row's blocks
+    // and marks are those of the row two above.
+    const bool repeats = y - 3 >= start && y + 1 < H && std::memcmp(row - 3 * W, row - W, 3 * W * 4) == 0;
     std::uint8_t* __restrict is = here.data() + 1;
-    if (y + 1 < H) {
+    if (repeats) {
+      here = two_above;
+    } else if (y + 1 < H) {
       const std::uint32_t* __restrict below = row + W;
       const auto block = [&](int x) {
         const std::uint32_t a = row[x], b = row[x + 1];
@@ -282,19 +333,19 @@ void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
     } else {
       here.fill(0);
     }
-    if (y < first) {
-      above = here;
+    if (y < first) continue;
+    std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
+    if (repeats) {
+      std::memcpy(mark, mark - 2 * W, W);
       continue;
     }
     // The block to the right of a pixel says first, then the one to its
     // left, then those above likewise.
     const std::uint8_t* __restrict was = above.data() + 1;
-    std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
     for (int x = 0; x < W; ++x) {
       const auto right = static_cast<std::uint8_t>(is[x] | ((is[x - 1] ^ 1) & was[x]));
       mark[x] = static_cast<std::uint8_t>(right * 2 + ((right ^ 1) & (is[x - 1] | was[x - 1])));
     }
-    above = here;
   }
 }
 
@@ -320,19 +371,19 @@ void Scaler::sort_rows(const PixelFrame& frame) {
   }
 }
 
-const Scaler::Decoded& Scaler::decoded(Band& band, const PixelFrame& frame, int row) const {
+const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   const int kind = kind_[static_cast<std::size_t>(row)];
-  for (Decoded& d : band.decoded) {
+  for (Decoded& d : decoded_) {
     if (d.kind == kind) {
-      d.used = ++band.uses;
+      d.used = ++uses_;
       return d;
     }
   }
   // Rows are asked for top to bottom: the slot used longest ago is taken.
-  Decoded& d = *std::min_element(std::begin(band.decoded), std::end(band.decoded),
+  Decoded& d = *std::min_element(std::begin(decoded_), std::end(decoded_),
                                  [](const Decoded& x, const Decoded& y) { return x.used < y.used; });
   d.kind = kind;
-  d.used = ++band.uses;
+  d.used = ++uses_;
   d.colours.resize(W);
   const std::uint32_t* in = frame.data() + std::ptrdiff_t{row} * W;
   const std::uint8_t* mark = flatten_ ? &checker_[static_cast<std::size_t>(row) * W] : nullptr;
@@ -340,75 +391,6 @@ const Scaler::Decoded& Scaler::decoded(Band& band, const PixelFrame& frame, int 
   std::copy_n(in, W, d.colours.data());
   if (mark != nullptr) flatten(in, mark, d.colours.data());
   return d;
-}
-
-void Scaler::in_parts(std::size_t count, std::size_t least,
-                      const std::function<void(int, std::size_t, std::size_t)>& work) {
-  const std::size_t most = workers_ == nullptr ? 1 : static_cast<std::size_t>(std::max(1, workers_->parts()));
-  const auto parts = std::max<std::size_t>(1, std::min(most, count / std::max<std::size_t>(1, least)));
-  const auto part = [&](int p) {
-    const auto n = static_cast<std::size_t>(p);
-    work(p, count * n / parts, count * (n + 1) / parts);
-  };
-  if (parts == 1) {
-    part(0);
-  } else {
-    workers_->run(static_cast<int>(parts), part);
-  }
-}
-
-template <PixelOrder order>
-void Scaler::draw_spans(Band& band, const PixelFrame& frame, const Target& to, std::size_t first,
-                        std::size_t end) const {
-  for (Decoded& d : band.decoded) d.kind = -1;
-  band.decoded.resize(slots_);
-  // The last few rows drawn: enough for every phase of a scale's weights
-  // over the field's two rows.
-  band.drawn.assign(16, Drawn{});
-  band.next_drawn = 0;
-  const bool whole = across_.weights.empty() && down_.weights.empty();
-  const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
-  for (std::size_t i = first; i < end; ++i) {
-    const Span& s = down_.spans[i];
-    auto* row = static_cast<std::uint8_t*>(to.pixels) + to.pitch * static_cast<std::ptrdiff_t>(s.at);
-    const int kind = kind_[s.first];
-    bool one_kind = true;
-    for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
-    // Rows of one kind mixed are that row (as along a row).
-    Drawn key{kind, kind, 0, nullptr};
-    if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
-    const auto same = std::find_if(band.drawn.begin(), band.drawn.end(), [&](const Drawn& d) {
-      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
-             d.second_kind == key.second_kind && d.weight == key.weight;
-    });
-    auto* first_row = row;
-    if (same != band.drawn.end()) {
-      std::memcpy(first_row, same->row, row_bytes);
-    } else {
-      auto* out = reinterpret_cast<std::uint32_t*>(first_row);
-      if (one_kind) {
-        const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
-                                  : decoded(band, frame, s.first).row;
-        write_row<order>(out, r);
-      } else {
-        band.sources.resize(s.taps);
-        for (std::size_t k = 0; k < s.taps; ++k) band.sources[k] = decoded(band, frame, s.first + static_cast<int>(k)).row;
-        if (s.taps == 2) {
-          write_row<order>(out, MixedRows<2>{band.sources.data(), &down_.weights[s.weights], 2});
-        } else {
-          write_row<order>(out, MixedRows<0>{band.sources.data(), &down_.weights[s.weights], s.taps});
-        }
-      }
-      if (key.first_kind >= 0) {
-        key.row = first_row;
-        band.drawn[band.next_drawn] = key;
-        band.next_drawn = (band.next_drawn + 1) % band.drawn.size();
-      }
-    }
-    // Output rows of one source row alike are drawn once and copied.
-    row += to.pitch;
-    for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first_row, row_bytes);
-  }
 }
 
 template <PixelOrder order>
@@ -419,7 +401,7 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
     down_ = weigh(to.height, H);
     std::size_t taps = 1;
     for (const Span& s : down_.spans) taps = std::max<std::size_t>(taps, s.taps);
-    slots_ = std::max<std::size_t>(4, taps + 1);
+    decoded_.resize(std::max<std::size_t>(4, taps + 1));
   }
   const bool mixes_across = !across_.weights.empty();
   // At a whole scale the checkerboard is drawn as it is; at any other it
@@ -442,37 +424,65 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
   // A pixel's checkerboard takes in the rows beside it, and so does the
   // colour it is drawn in.
   if (flatten_) {
-    checker_.resize(std::size_t{W} * H);
-    const int from = std::max(0, changed - 1), count = std::min(H, changed_end + 1) - from;
-    in_parts(static_cast<std::size_t>(count), 32, [&](int, std::size_t first, std::size_t end) {
-      find_checkerboards(frame, from + static_cast<int>(first), from + static_cast<int>(end));
-    });
+    find_checkerboards(frame, std::max(0, changed - 1), std::min(H, changed_end + 1));
     changed = std::max(0, changed - 1);
     changed_end = std::min(H, changed_end + 1);
   }
   sort_rows(frame);
-  // The output rows those source rows reach: spans [first, end).
-  const std::vector<Span>& spans = down_.spans;
-  std::size_t first = 0;
-  while (first < spans.size() && spans[first].first + spans[first].taps <= changed) ++first;
-  std::size_t end = first;
-  while (end < spans.size() && spans[end].first < changed_end) ++end;
-  if (first == end) return {0, 0};
-  // Cut by output rows, which take the time.
-  const auto from = spans[first].at;
-  const std::size_t rows = spans[end - 1].at + spans[end - 1].length - from;
-  bands_.resize(workers_ == nullptr ? 1 : static_cast<std::size_t>(std::max(1, workers_->parts())));
-  // A part draws the spans that start in its rows.
-  const auto starting = [&](std::size_t row) {
-    return static_cast<std::size_t>(
-        std::lower_bound(spans.begin() + static_cast<std::ptrdiff_t>(first), spans.begin() + static_cast<std::ptrdiff_t>(end),
-                         from + row, [](const Span& s, std::size_t at) { return s.at < at; }) -
-        spans.begin());
-  };
-  in_parts(rows, 32, [&](int part, std::size_t top, std::size_t bottom) {
-    draw_spans<order>(bands_[static_cast<std::size_t>(part)], frame, to, starting(top), starting(bottom));
-  });
-  return {static_cast<int>(from), static_cast<int>(from + rows)};
+  for (Decoded& d : decoded_) d.kind = -1;
+  // The last few rows drawn: enough for every phase of a scale's weights
+  // over the field's two rows.
+  drawn_.assign(16, Drawn{});
+  next_drawn_ = 0;
+  auto* row = static_cast<std::uint8_t*>(to.pixels);
+  const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
+  Rows drawn{0, 0};
+  for (const Span& s : down_.spans) {
+    if (s.first + s.taps <= changed || s.first >= changed_end) {
+      row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
+      continue;
+    }
+    if (drawn.first == drawn.end) drawn.first = static_cast<int>(s.at);
+    drawn.end = static_cast<int>(s.at + s.length);
+    const int kind = kind_[s.first];
+    bool one_kind = true;
+    for (int k = 1; k < s.taps; ++k) one_kind = one_kind && kind_[std::size_t{s.first} + static_cast<std::size_t>(k)] == kind;
+    // Rows of one kind mixed are that row (as along a row).
+    Drawn key{kind, kind, 0, nullptr};
+    if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
+    const auto same = std::find_if(drawn_.begin(), drawn_.end(), [&](const Drawn& d) {
+      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
+             d.second_kind == key.second_kind && d.weight == key.weight;
+    });
+    auto* first = row;
+    if (same != drawn_.end()) {
+      std::memcpy(first, same->row, row_bytes);
+    } else {
+      if (one_kind) {
+        const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
+                                  : decoded(frame, s.first).row;
+        write_row<order>(reinterpret_cast<std::uint32_t*>(first), r);
+      } else {
+        sources_.resize(s.taps);
+        for (std::size_t k = 0; k < s.taps; ++k) sources_[k] = decoded(frame, s.first + static_cast<int>(k)).row;
+        auto* out = reinterpret_cast<std::uint32_t*>(first);
+        if (s.taps == 2) {
+          write_row<order>(out, MixedRows<2>{sources_.data(), &down_.weights[s.weights], 2});
+        } else {
+          write_row<order>(out, MixedRows<0>{sources_.data(), &down_.weights[s.weights], s.taps});
+        }
+      }
+      if (key.first_kind >= 0) {
+        key.row = first;
+        drawn_[next_drawn_] = key;
+        next_drawn_ = (next_drawn_ + 1) % drawn_.size();
+      }
+    }
+    // Output rows of one source row alike are drawn once and copied.
+    row += to.pitch;
+    for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
+  }
+  return drawn;
 }
 
 }  // namespace view

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "view/compositor.h"
@@ -57,28 +56,15 @@ struct SourceRow {
   const std::uint8_t* marks;  // or none, where checkerboards are kept
   std::uint32_t colour(int x) const { return colours[x]; }
   Light light(int x) const;
+  // The first pixel from x on that is not of colour c (the row's width
+  // where there is none), its colour in `next`.
+  int run_end(int x, std::uint32_t c, std::uint32_t& next) const;
 };
 
 }  // namespace scaling
 
-// Work cut in parts, run perhaps each part on a thread of its own.
-class Workers {
- public:
-  // How many parts work is best cut in; at least 1.
-  virtual int parts() const = 0;
-  // Calls work(0) to work(parts - 1), `parts` at most parts(); returns once
-  // every one has returned.
-  virtual void run(int parts, const std::function<void(int part)>& work) = 0;
-
- protected:
-  ~Workers() = default;
-};
-
 class Scaler {
  public:
-  // With `workers`, a frame's rows are drawn in parts at once by them; they
-  // must outlive the scaler.
-  explicit Scaler(Workers* workers = nullptr) : workers_(workers) {}
   // Output rows [first, end), none where first == end.
   struct Rows {
     int first, end;
@@ -128,39 +114,28 @@ class Scaler {
     std::vector<std::uint32_t> colours;
     scaling::SourceRow row{};
   };
+  const Decoded& decoded(const PixelFrame& frame, int row);
+  void find_checkerboards(const PixelFrame& frame, int first, int end);
+  void sort_rows(const PixelFrame& frame);
+
   // An output row already drawn in this frame, and what it was drawn from.
   struct Drawn {
     int first_kind = -1, second_kind = -1;
     std::uint32_t weight = 0;
     const std::uint8_t* row = nullptr;
   };
-  // What one part of a frame's rows remembers while it draws them.
-  struct Band {
-    // Enough for every source row an output row mixes, and the next.
-    std::vector<Decoded> decoded;
-    std::vector<scaling::SourceRow> sources;  // those an output row mixes
-    std::uint64_t uses = 0;
-    std::vector<Drawn> drawn;
-    std::size_t next_drawn = 0;
-  };
-  const Decoded& decoded(Band& band, const PixelFrame& frame, int row) const;
-  // The output rows of spans [first, end) of the down axis.
-  template <PixelOrder order>
-  void draw_spans(Band& band, const PixelFrame& frame, const Target& to, std::size_t first, std::size_t end) const;
-  void find_checkerboards(const PixelFrame& frame, int first, int end);
-  void sort_rows(const PixelFrame& frame);
-  // work(part) for parts of [0, count), each [first, end) of it, on the
-  // workers where there are enough of it for them.
-  void in_parts(std::size_t count, std::size_t least, const std::function<void(int, std::size_t, std::size_t)>& work);
 
-  Workers* workers_;
   Axis across_, down_;
-  std::size_t slots_ = 0;  // decoded rows a band keeps
+  // Enough for every source row an output row mixes, and the next.
+  std::vector<Decoded> decoded_;
+  std::vector<scaling::SourceRow> sources_;  // those an output row mixes
+  std::uint64_t uses_ = 0;
   bool flatten_ = false;  // checkerboards drawn as their colour
   std::vector<std::uint8_t> checker_;  // per pixel: 0, or its checkerboard neighbour (1 left, 2 right)
   // Per source row: rows alike (same pixels, same checkerboard) share a kind.
   std::vector<int> kind_;
-  std::vector<Band> bands_;
+  std::vector<Drawn> drawn_;
+  std::size_t next_drawn_ = 0;
   // The frame drawn last, and where.
   std::vector<std::uint32_t> previous_;
   Target last_{};
