@@ -245,7 +245,7 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
     // Nothing mixes along the row: each span is one source pixel's colour.
     for (const Span& s : across_.spans) {
       const std::uint32_t c = row.colour(s.first);
-      fill(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      std::fill_n(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
     }
     return;
   }
