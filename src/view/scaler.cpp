@@ -93,6 +93,7 @@ struct MixedRows {
     }
     return c;
   }
+  // As along a source row; eight pixels at a time where every row has them all of c.
   int run_end(int x, std::uint32_t c, std::uint32_t& next) const {
     const std::uint64_t two = twice(c);
     for (; x + 8 <= W; x += 8) {
@@ -305,8 +306,8 @@ void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
   // Per pixel of the rows two above, above and this one: whether the 2 x 2
   // block whose top left it is is a checkerboard; shifted by one, so that
   // the pixel left of the first is 0. Worked out without branches, the
-  // compiler does it many pixels at a time (a whole number of them: the
-  // last few blocks on their own).
+  // compiler does it many pixels at a time, over a count of blocks its
+  // vectors divide (the last few on their own).
   std::array<std::array<std::uint8_t, W + 1>, 3> blocks{};
   constexpr int MANY = W - 16;
   const int start = std::max(0, first - 1);
