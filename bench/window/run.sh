@@ -13,9 +13,11 @@ work=$(mktemp -d)
 servers=()
 trap 'kill "${servers[@]}" 2>/dev/null; wait "${servers[@]}" 2>/dev/null; cat "$work"/xvfb-*.log >&2; rm -rf "$work"' EXIT
 # Starts an X server of $1 pixels; its display goes in the variable named $2.
+# Kept as it is when its last client leaves: reset, it turns away the next
+# benchmark's window for a moment.
 start_x() {
   exec 3<>"$work/display-$1"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb-$1.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp >"$work/xvfb-$1.log" 2>&1 &
   servers+=($!)
   for _ in $(seq 100); do
     [ -s "$work/display-$1" ] && break

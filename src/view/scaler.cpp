@@ -67,6 +67,24 @@ std::uint32_t encode(std::uint32_t linear) { return TABLES.srgb[(linear + 8) >> 
 using scaling::Light;
 using scaling::SourceRow;
 
+// Whether the eight pixels from `p` are all of the colour `two` holds twice.
+bool eight_are(const std::uint32_t* p, std::uint64_t two) {
+  std::array<std::uint64_t, 4> eight{};
+  std::memcpy(eight.data(), p, sizeof eight);
+  return ((eight[0] ^ two) | (eight[1] ^ two) | (eight[2] ^ two) | (eight[3] ^ two)) == 0;
+}
+
+std::uint64_t twice(std::uint32_t c) { return std::uint64_t{c} << 32 | c; }
+
+// `count` pixels of colour `c`, eight at a time where it can.
+void fill(std::uint32_t* out, std::size_t count, std::uint32_t c) {
+  const std::uint64_t two = twice(c);
+  const std::array<std::uint64_t, 4> eight{two, two, two, two};
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) std::memcpy(out + i, eight.data(), sizeof eight);
+  for (; i < count; ++i) out[i] = c;
+}
+
 Light light_of(std::uint32_t p) {
   return {TABLES.linear[p >> 16 & 0xFF], TABLES.linear[p >> 8 & 0xFF], TABLES.linear[p & 0xFF]};
 }
@@ -95,6 +113,17 @@ struct MixedRows {
     }
     return c;
   }
+  // As along a source row; eight pixels at a time where every row has them all of c.
+  int run_end(int x, std::uint32_t c, std::uint32_t& next) const {
+    const std::uint64_t two = twice(c);
+    for (; x + 8 <= W; x += 8) {
+      bool same = true;
+      for (int k = 0; k < count(); ++k) same = same && eight_are(rows[k].colours + x, two);
+      if (!same) break;
+    }
+    while (x < W && (next = colour(x)) == c) ++x;
+    return x;
+  }
   Light light(int x) const {
     std::uint32_t r = 0, g = 0, b = 0;
     for (int k = 0; k < count(); ++k) {
@@ -107,12 +136,64 @@ struct MixedRows {
   }
 };
 
+// Gives each pixel of a checkerboard the colour the checkerboard stands
+// for, half its own and half its neighbour's; `out` holds the row's own
+// colours. A field is one pair of colours, so the pixels of each pair are
+// done in one pass without branches, which the compiler does many at a time.
+void flatten(const std::uint32_t* in, const std::uint8_t* __restrict marks, std::uint32_t* __restrict out) {
+  // Most of a row is no checkerboard: passed over eight pixels at a time.
+  int x = 0;
+  for (std::uint64_t eight = 0; x + 8 <= W && (std::memcpy(&eight, marks + x, 8), eight == 0);) x += 8;
+  while (x < W && marks[x] == 0) ++x;
+  if (x == W) return;
+  // The row with a pixel more at each end: every pixel has both neighbours.
+  std::array<std::uint32_t, W + 2> row;
+  row[0] = in[0];
+  std::copy_n(in, W, row.begin() + 1);
+  row[W + 1] = in[W - 1];
+  // Per pixel: all ones while it waits for its colour.
+  std::array<std::uint32_t, W> waits;
+  // Colours the pixels of the pair p, q among those `waiting` says; true
+  // while others wait.
+  const auto pair = [&](std::uint32_t p, std::uint32_t q, auto waiting) {
+    const std::uint32_t colour = colour_of(halves(p, q));
+    const std::uint32_t* __restrict at = row.data() + 1;
+    std::uint32_t* __restrict wait = waits.data();
+    std::uint32_t left = 0;
+    for (int i = 0; i < W; ++i) {
+      const std::uint32_t to_left = 0u - (marks[i] == 1 ? 1u : 0u);
+      const std::uint32_t a = at[i], b = (at[i - 1] & to_left) | (at[i + 1] & ~to_left);
+      const std::uint32_t w = waiting(i);
+      const std::uint32_t now = w & (0u - (((a == p) & (b == q)) | ((a == q) & (b == p)) ? 1u : 0u));
+      out[i] = (colour & now) | (out[i] & ~now);
+      wait[i] = w & ~now;
+      left |= wait[i];
+    }
+    return left != 0;
+  };
+  const auto neighbour = [&](int at) { return in[at + marks[at] * 2 - 3]; };  // 1 left, 2 right
+  bool left = pair(in[x], neighbour(x), [&](int i) { return 0u - (marks[i] != 0 ? 1u : 0u); });
+  while (left) {
+    // Another pair of colours, after this one's first pixel.
+    while (waits[static_cast<std::size_t>(x)] == 0) ++x;
+    left = pair(in[x], neighbour(x), [&](int i) { return waits[static_cast<std::size_t>(i)]; });
+  }
+}
+
 }  // namespace
 
 inline Light SourceRow::light(int x) const {
   const std::uint32_t p = pixels[x];
   if (marks == nullptr || marks[x] == 0) return light_of(p);
   return halves(p, pixels[marks[x] == 1 ? x - 1 : x + 1]);
+}
+
+int SourceRow::run_end(int x, std::uint32_t c, std::uint32_t& next) const {
+  // Runs are long: passed over eight pixels at a time.
+  const std::uint64_t two = twice(c);
+  while (x + 8 <= W && eight_are(colours + x, two)) x += 8;
+  while (x < W && (next = colours[x]) == c) ++x;
+  return x;
 }
 
 Rect fit_picture(int width, int height) {
@@ -194,11 +275,10 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
   std::uint32_t next = row.colour(0);
   for (int x = 0; x < W;) {
     const std::uint32_t c = next;
-    int end = x + 1;
-    while (end < W && (next = row.colour(end)) == c) ++end;
+    const int end = row.run_end(x + 1, c, next);
     const std::uint32_t inside = across_.reaching[static_cast<std::size_t>(end)];
     if (inside > k) {
-      std::fill(out + start(k), out + start(inside), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      fill(out + start(k), start(inside) - start(k), pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
       k = inside;
     }
     for (const std::uint32_t across = across_.after[static_cast<std::size_t>(end)]; k < across; ++k) {
@@ -247,35 +327,50 @@ Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool red
 // says.
 void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
   checker_.resize(std::size_t{W} * H);
-  // Per pixel of the row above and of this row: whether the 2 x 2 block
-  // whose top left it is is a checkerboard; shifted by one, so that the
-  // pixel left of the first is 0. Worked out without branches, the
-  // compiler does it many pixels at a time.
-  std::array<std::uint8_t, W + 1> above{}, here{};
-  for (int y = std::max(0, first - 1); y < end; ++y) {
+  // Per pixel of the rows two above, above and this one: whether the 2 x 2
+  // block whose top left it is is a checkerboard; shifted by one, so that
+  // the pixel left of the first is 0. Worked out without branches, the
+  // compiler does it many pixels at a time, over a count of blocks its
+  // vectors divide (the last few on their own).
+  std::array<std::array<std::uint8_t, W + 1>, 3> blocks{};
+  constexpr int MANY = W - 16;
+  const int start = std::max(0, first - 1);
+  for (int y = start; y < end; ++y) {
     const std::uint32_t* __restrict row = frame.data() + std::ptrdiff_t{y} * W;
+    std::array<std::uint8_t, W + 1>& here = blocks[static_cast<std::size_t>(y % 3)];
+    const std::array<std::uint8_t, W + 1>& above = blocks[static_cast<std::size_t>((y + 2) % 3)];
+    const std::array<std::uint8_t, W + 1>& two_above = blocks[static_cast<std::size_t>((y + 1) % 3)];
+    // Where the rows repeat every two rows (the field), this row's blocks
+    // and marks are those of the row two above.
+    const bool repeats = y - 3 >= start && y + 1 < H && std::memcmp(row - 3 * W, row - W, 3 * W * 4) == 0;
     std::uint8_t* __restrict is = here.data() + 1;
-    if (y + 1 < H) {
+    if (repeats) {
+      here = two_above;
+    } else if (y + 1 < H) {
       const std::uint32_t* __restrict below = row + W;
-      for (int x = 0; x + 1 < W; ++x) {
-        is[x] = static_cast<std::uint8_t>((row[x] != row[x + 1]) & (row[x] == below[x + 1]) & (row[x + 1] == below[x]));
-      }
+      const auto block = [&](int x) {
+        const std::uint32_t a = row[x], b = row[x + 1];
+        const std::uint32_t differ = a != b ? 1 : 0, crossed = ((a ^ below[x + 1]) | (b ^ below[x])) == 0 ? 1 : 0;
+        return static_cast<std::uint8_t>(differ & crossed);
+      };
+      for (int x = 0; x < MANY; ++x) is[x] = block(x);
+      for (int x = MANY; x + 1 < W; ++x) is[x] = block(x);
     } else {
       here.fill(0);
     }
-    if (y < first) {
-      above = here;
+    if (y < first) continue;
+    std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
+    if (repeats) {
+      std::memcpy(mark, mark - 2 * W, W);
       continue;
     }
     // The block to the right of a pixel says first, then the one to its
     // left, then those above likewise.
     const std::uint8_t* __restrict was = above.data() + 1;
-    std::uint8_t* __restrict mark = &checker_[static_cast<std::size_t>(y) * W];
     for (int x = 0; x < W; ++x) {
       const auto right = static_cast<std::uint8_t>(is[x] | ((is[x - 1] ^ 1) & was[x]));
       mark[x] = static_cast<std::uint8_t>(right * 2 + ((right ^ 1) & (is[x - 1] | was[x - 1])));
     }
-    above = here;
   }
 }
 
@@ -317,31 +412,8 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   const std::uint32_t* in = frame.data() + std::ptrdiff_t{row} * W;
   const std::uint8_t* mark = flatten_ ? &checker_[static_cast<std::size_t>(row) * W] : nullptr;
   d.row = {d.colours.data(), in, mark};
-  // The colour of the checkerboard met last: a field is one pair of colours.
-  std::uint32_t pair_low = 0, pair_high = 0, pair_colour = 0;
-  bool pair_known = false;
   std::copy_n(in, W, d.colours.data());
-  if (mark == nullptr) return d;
-  for (int x = 0; x < W; ++x) {
-    // Most of a row is no checkerboard: passed over eight pixels at a time.
-    if (std::uint64_t eight = 0; x + 8 <= W && (std::memcpy(&eight, mark + x, 8), eight == 0)) {
-      x += 7;
-      continue;
-    }
-    if (mark[x] == 0) continue;
-    const std::uint32_t p = in[x];
-    // A pixel of a checkerboard takes the colour the checkerboard stands
-    // for, half its own and half its neighbour's.
-    const std::uint32_t q = in[x + mark[x] * 2 - 3];  // 1 left, 2 right
-    const std::uint32_t low = std::min(p, q), high = std::max(p, q);
-    if (!pair_known || low != pair_low || high != pair_high) {
-      pair_known = true;
-      pair_low = low;
-      pair_high = high;
-      pair_colour = colour_of(halves(low, high));
-    }
-    d.colours[static_cast<std::size_t>(x)] = pair_colour;
-  }
+  if (mark != nullptr) flatten(in, mark, d.colours.data());
   return d;
 }
 

@@ -56,6 +56,9 @@ struct SourceRow {
   const std::uint8_t* marks;  // or none, where checkerboards are kept
   std::uint32_t colour(int x) const { return colours[x]; }
   Light light(int x) const;
+  // The first pixel from x on that is not of colour c (the row's width
+  // where there is none), its colour in `next`.
+  int run_end(int x, std::uint32_t c, std::uint32_t& next) const;
 };
 
 }  // namespace scaling

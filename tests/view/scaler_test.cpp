@@ -188,6 +188,25 @@ TEST_P(Fractional, StrokesOverTheFieldStaySharp) {
   }
 }
 
+// Checkerboards of other colours side by side in the same rows: each is
+// drawn in the even colour of its own two.
+TEST_P(Fractional, EachCheckerboardTakesTheColourOfItsOwnPair) {
+  const auto [width, height] = GetParam();
+  const double scale = static_cast<double>(width) / W;
+  const Picture p = scaled(frame_of([](int x, int y) {
+                             const bool lit = (x + y) % 2 != 0;
+                             if (x >= 200 && x < 400) return lit ? WHITE : BLACK;
+                             return lit ? BLUE : BLACK;
+                           }),
+                           width, height);
+  for (const int middle : {100, 300, 520}) {
+    const std::uint32_t px = p.at(static_cast<int>(middle * scale), height / 2);
+    const bool white = middle == 300;
+    EXPECT_NEAR(blue(px), 0.5, 0.01) << "at " << middle;
+    EXPECT_NEAR(light(px >> 16 & 0xFF), white ? 0.5 : 0, 0.01) << "at " << middle;
+  }
+}
+
 // The measure sees the stripes nearest-neighbour scaling makes at 1.5.
 TEST(Scaler, NearestNeighbourAtOneAndAHalfHasStripes) {
   EXPECT_GT(stripe_spread(nearest(field(), 960, 600)), 0.2);
