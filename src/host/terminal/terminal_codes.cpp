@@ -47,8 +47,8 @@ int number_capability(const char* name) {
 
 // Every '%' is read as the start of a code, even one that terminfo's own
 // reading would skip (a constant, "%%"): a sequence that only looks like
-// one that takes a string, or a huge width, is refused too, but none that
-// does is let through.
+// one that takes a string, a huge width or a constant cut short is refused
+// too, but none that does is let through.
 bool safe_to_fill(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '%') continue;
@@ -63,6 +63,10 @@ bool safe_to_fill(std::string_view s) {
       if (++digits > 3) return false;  // a width of a thousand or more: a number needs none such
     }
     if (j < s.size() && (s[j] == 's' || s[j] == 'l')) return false;
+    // A constant is %'c', whole: ncurses steps over the quote and the
+    // character without looking, past the end of a sequence that stops
+    // there, and reads on.
+    if (j < s.size() && s[j] == '\'' && (j + 2 >= s.size() || s[j + 2] != '\'')) return false;
   }
   return true;
 }

@@ -26,7 +26,9 @@ TEST(TerminalCodes, FillsInOnlyWhatTakesNumbersAsNumbers) {
                        Row{"%p1%::::s", false}, Row{"%p1% :-s", false}, Row{"%p1%#:5s", false},
                        Row{"%p1%1:2:3:4d", false}, Row{"%p1%:-#3d", true},
                        Row{"%p1%:5:2s", false}, Row{"%p1%.5 1000d", false},
-                       Row{"%p1>\367%:%%:51:2s%p1%:5", false}}) {
+                       Row{"%p1>\367%:%%:51:2s%p1%:5", false},
+                       // a constant cut short: its reading would run past the end
+                       Row{"\x1b[%p1%'", false}, Row{"%p1%'a", false}, Row{"%'a'%p1%d", true}}) {
     EXPECT_EQ(safe_to_fill(r.sequence), r.safe) << r.sequence;
     if (!r.safe) {
       EXPECT_EQ(expand(r.sequence, 2, 5), "") << r.sequence;
