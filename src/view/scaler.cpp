@@ -307,8 +307,7 @@ Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool red
   const Rows drawn =
       to.order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB>(frame, to, kept) : draw_in<PixelOrder::RGBA>(frame, to, kept);
   last_ = to;
-  // The frame is kept only for a redraw to come: the page draws every
-  // frame wholly and would copy it for nothing.
+  // The frame is kept only for a redraw to come: a draw keeps nothing.
   if (redrawing) {
     // Only the rows that changed: the rest are the same already.
     previous_.resize(std::size_t{W} * H);
@@ -342,7 +341,7 @@ void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
     const std::array<std::uint8_t, W + 1>& two_above = blocks[static_cast<std::size_t>((y + 1) % 3)];
     // Where the rows repeat every two rows (the field), this row's blocks
     // and marks are those of the row two above.
-    const bool repeats = y - 3 >= start && y + 1 < H && std::memcmp(row - 3 * W, row - W, 3 * W * 4) == 0;
+    const bool repeats = y - 3 >= start && y + 1 < H && same_bytes(row - 3 * W, row - W, 3 * W * 4);
     std::uint8_t* __restrict is = here.data() + 1;
     if (repeats) {
       here = two_above;
