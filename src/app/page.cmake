@@ -15,7 +15,7 @@ list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
 
 add_executable(kuku_page ${sources} ${font})
 # Linked into program/: the page is made of it (src/host/browser/).
-set_target_properties(kuku_page PROPERTIES OUTPUT_NAME kuku RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program
+set_target_properties(kuku_page PROPERTIES OUTPUT_NAME kuku RUNTIME_OUTPUT_DIRECTORY ${KUKU_PAGE_PROGRAM}
                                            SUFFIX .js)
 target_include_directories(kuku_page PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kuku_page PRIVATE kuku_warnings)
@@ -58,10 +58,8 @@ target_link_options(kuku_page PRIVATE
 # emscripten's JavaScript is shortened only as far as its spaces; terser
 # shortens its names as well, all but Module, which page.js sets up for it.
 # A slow phone fetches 10 KB less.
-find_program(KUKU_TERSER_PROGRAM terser REQUIRED)
-set(KUKU_TERSER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KUKU_TERSER_PROGRAM} CACHE INTERNAL "")
-add_custom_command(TARGET kuku_page POST_BUILD BYPRODUCTS ${PROJECT_BINARY_DIR}/program/kuku.wasm
-  COMMAND ${KUKU_TERSER} ${PROJECT_BINARY_DIR}/program/kuku.js --compress --toplevel --mangle reserved=[Module]
-          -o ${PROJECT_BINARY_DIR}/program/kuku.short.js
-  COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/program/kuku.short.js ${PROJECT_BINARY_DIR}/program/kuku.js
+add_custom_command(TARGET kuku_page POST_BUILD BYPRODUCTS ${KUKU_PAGE_PROGRAM}/kuku.wasm
+  COMMAND ${KUKU_TERSER} ${KUKU_PAGE_PROGRAM}/kuku.js --compress --toplevel --mangle reserved=[Module]
+          -o ${KUKU_PAGE_PROGRAM}/kuku.short.js
+  COMMAND ${CMAKE_COMMAND} -E rename ${KUKU_PAGE_PROGRAM}/kuku.short.js ${KUKU_PAGE_PROGRAM}/kuku.js
   VERBATIM)
