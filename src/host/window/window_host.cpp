@@ -195,11 +195,16 @@ void WindowHost::show(bool whole) {
   const char* driver = SDL_GetCurrentVideoDriver();
   whole = whole || out->userdata != this || driver == nullptr || driver != X11;
   if (whole) paint_bars(*out, p);
-  // A surface made anew may lie where the last one did: the scaler is told
-  // it holds nothing, and draws it wholly.
-  if (whole) scaler_.forget();
   view::Scaler::Rows rows{0, p.height};
-  const auto draw = [&](const view::Target& to) { rows = scaler_.redraw(frame_, to); };
+  // A surface made anew may lie where the last one did: drawn wholly, and
+  // the frame after it too, which the scaler then keeps.
+  const auto draw = [&](const view::Target& to) {
+    if (whole) {
+      scaler_.draw(frame_, to);
+    } else {
+      rows = scaler_.redraw(frame_, to);
+    }
+  };
   if (is_xrgb(*out)) {
     if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
     draw({static_cast<std::uint8_t*>(out->pixels) + std::ptrdiff_t{p.y} * out->pitch + p.x * 4, p.width, p.height,
