@@ -349,10 +349,13 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
   // A wrong answer on the main row: the flash, two bells, the red repaint.
   const int wrong = (next->left * next->right + 1) % 100;
   keys(main_keys(wrong) + " Return");
-  s = shot_when([&](const Shot& x) { return question_in(x, RED).has_value(); });
-  ASSERT_TRUE(s) << "the question was not repainted in red";
+  // Waited for together: under load a capture once showed the question red
+  // and not yet the answer, which the drill repaints just after it.
+  s = shot_when([&](const Shot& x) {
+    return question_in(x, RED).has_value() && digit_at(x, glyph::ANSWER_ONES_COLUMN, RED) == wrong % 10;
+  });
+  ASSERT_TRUE(s) << "the question and the answer " << wrong << " were not repainted in red";
   EXPECT_EQ(question_in(*s, RED)->left, next->left);
-  EXPECT_EQ(digit_at(*s, glyph::ANSWER_ONES_COLUMN, RED), wrong % 10);
 
   // F1, then Y: the score, 50 of 100, in yellow on a cleared screen.
   keys("F1 shift+y");
