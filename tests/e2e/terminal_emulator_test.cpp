@@ -26,7 +26,7 @@ std::string wheel_in_xterm(const e2e::TempDir& dir, const std::string& environme
   std::remove((d + "/status").c_str());
   const std::string script = R"sh(
 set -e
-until_seen() { n=0; until eval "$1"; do n=$((n + 1)); [ $n -lt 400 ] || exit 1; sleep 0.05; done; }
+until_seen() { n=0; until eval "$1"; do n=$((n + 1)); [ $n -lt 400 ] || { echo "never seen: $1"; exit 1; }; sleep 0.05; done; }
 # The server takes the first free display itself and writes its number once
 # it takes connections, so no two tests' servers race for one.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
