@@ -24,19 +24,35 @@ std::string wheel_in_xterm(const e2e::TempDir& dir, const std::string& environme
   const std::string d = dir.path();
   std::remove((d + "/log").c_str());
   std::remove((d + "/status").c_str());
+  std::remove((d + "/shell.pid").c_str());
   const std::string script = R"sh(
 set -e
 until_seen() { n=0; until eval "$1"; do n=$((n + 1)); [ $n -lt 400 ] || { echo "never seen: $1"; exit 1; }; sleep 0.05; done; }
+# On the way out everything started here ends, in order: kuku (its shell then
+# writes the status, and script and xterm end with it), then the server.
+# Where the run failed, what the server said.
+finish() {
+  status=$?
+  [ $status = 0 ] || { echo "display :$(cat "$DIR/display" 2>/dev/null), the server said:"; cat "$DIR/xvfb.log"; }
+  if [ -s "$DIR/shell.pid" ]; then
+    shell=$(cat "$DIR/shell.pid")
+    kill $(cat "/proc/$shell/task/$shell/children" 2>/dev/null) 2>/dev/null || :
+  fi
+  [ -z "${xterm-}" ] || wait "$xterm" 2>/dev/null || :
+  [ -z "${xvfb-}" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; } || :
+  exit $status
+}
+trap finish EXIT
 # The server takes the first free display itself and writes its number once
-# it takes connections, so no two tests' servers race for one.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
+# it takes connections, so no two tests' servers race for one. Kept as it is
+# between clients (no reset when the last one goes).
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
 xvfb=$!
-# On the way out the server goes; where the run failed, what it said.
-trap 'status=$?; [ $status = 0 ] || { echo "display :$(cat "$DIR/display"), the server said:"; cat "$DIR/xvfb.log"; }; kill $xvfb 2>/dev/null || :' EXIT
 until_seen 'grep -qx "[0-9][0-9]*" "$DIR/display"'
 export DISPLAY=":$(cat "$DIR/display")"
 until_seen 'xdotool getmouselocation >/dev/null 2>&1'
-xterm -geometry 80x25 -xrm 'XTerm*alternateScroll: true' -e script -qfc "$KUKU; echo status=\$? > $DIR/status" "$DIR/log" &
+xterm -geometry 80x25 -xrm 'XTerm*alternateScroll: true' -e script -qfc "echo \$\$ > $DIR/shell.pid; $KUKU; echo status=\$? > $DIR/status" "$DIR/log" &
+xterm=$!
 until_seen 'window=$(xdotool search --onlyvisible --class xterm | head -n 1); [ -n "$window" ]'
 until_seen 'grep -q "$(printf "\357\274\246\357\274\221")" "$DIR/log"'  # the F1 label: the drill is drawn
 xdotool mousemove --window "$window" 200 200

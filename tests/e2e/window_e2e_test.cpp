@@ -1,10 +1,11 @@
 // The real binary in a window on a headless X server (Xvfb, with or without
 // a window manager, on several keyboard layouts): keys typed with xdotool,
-// the window captured with xwd and its pixels read back, the bells taken
-// from SDL's disk audio driver.
+// the window's pixels read back from the server, the bells taken from SDL's
+// disk audio driver.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,7 @@
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -61,40 +64,48 @@ struct Shot {
   std::uint32_t machine(int x, int y) const { return at(x * (width / 640), y * (height / 400)); }
 };
 
-std::optional<Shot> read_xwd(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto card = [&](std::size_t i) {
-    const std::size_t at = i * 4;
-    return static_cast<std::uint32_t>(d[at]) << 24 | static_cast<std::uint32_t>(d[at + 1]) << 16 |
-           static_cast<std::uint32_t>(d[at + 2]) << 8 | d[at + 3];
-  };
-  if (d.size() < 100) return std::nullopt;
-  const std::uint32_t header = card(0), format = card(2), width = card(4), height = card(5), byte_order = card(7),
-                      bits = card(11), line = card(12), red = card(14), green = card(15), blue = card(16),
-                      colours = card(19);
-  if (format != 2 || bits != 32) return std::nullopt;
-  const std::size_t data = header + colours * 12;
-  if (d.size() < data + static_cast<std::size_t>(line) * height) return std::nullopt;
-  auto channel = [](std::uint32_t v, std::uint32_t mask) {
+// The X error a request of the tests' own met last (0 for none): a window
+// that goes while it is read must fail that one read, not end the test
+// program as Xlib's own handler would.
+int x_error = 0;
+int note_x_error(Display*, XErrorEvent* e) {
+  x_error = e->error_code;
+  return 0;
+}
+
+// The window's pixels as the server holds them, read from that window alone:
+// no other client's windows come into it.
+std::optional<Shot> capture(Display* d, Window w) {
+  x_error = 0;
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) return std::nullopt;
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                            ZPixmap);
+  XSync(d, False);
+  if (image == nullptr || x_error != 0) {
+    if (image != nullptr) XDestroyImage(image);
+    return std::nullopt;
+  }
+  auto channel = [](unsigned long v, unsigned long mask) {
     int shift = 0;
     while (mask != 0 && (mask & 1) == 0) {
       mask >>= 1;
       ++shift;
     }
-    return (v >> shift) & 0xFF;
+    return static_cast<std::uint32_t>((v >> shift) & 0xFF);
   };
   Shot s;
-  s.width = static_cast<int>(width);
-  s.height = static_cast<int>(height);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const unsigned char* p = &d[data + y * line + x * 4];
-      const std::uint32_t v = byte_order == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24)
-                                              : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-      s.pixels.push_back(channel(v, red) << 16 | channel(v, green) << 8 | channel(v, blue));
+  s.width = image->width;
+  s.height = image->height;
+  s.pixels.reserve(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x) {
+      const unsigned long v = XGetPixel(image, x, y);
+      s.pixels.push_back(channel(v, image->red_mask) << 16 | channel(v, image->green_mask) << 8 |
+                         channel(v, image->blue_mask));
     }
   }
+  XDestroyImage(image);
   return s;
 }
 
@@ -154,6 +165,10 @@ class WindowEndToEnd : public ::testing::Test {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
+    // The server writes its number once it takes connections.
+    XSetErrorHandler(note_x_error);
+    x_ = XOpenDisplay(display_.c_str());
+    ASSERT_NE(x_, nullptr) << "the server on " << display_ << " does not answer";
     if (!layout.empty()) output_of("setxkbmap " + layout);
     if (manager) {
       wm_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
@@ -180,8 +195,13 @@ class WindowEndToEnd : public ::testing::Test {
   void TearDown() override {
     kuku_.reset();
     wm_.reset();
-    xvfb_.reset();
+    stop_x();
     fs::remove_all(dir_);
+  }
+  void stop_x() {
+    if (x_ != nullptr) XCloseDisplay(x_);
+    x_ = nullptr;
+    xvfb_.reset();
   }
 
   // Starts kuku --window with `args`; waits for its window, and without a
@@ -223,11 +243,7 @@ class WindowEndToEnd : public ::testing::Test {
   }
   fs::path audio() const { return dir_ / "audio.raw"; }
 
-  std::optional<Shot> shot() {
-    const fs::path out = dir_ / "shot.xwd";
-    output_of("xwd -silent -id " + window_ + " -out " + out.string());
-    return read_xwd(out);
-  }
+  std::optional<Shot> shot() { return capture(x_, std::stoul(window_)); }
   // Screenshots of `width` x `height` (0: any) until `ready` holds, for at
   // most thirty seconds.
   std::optional<Shot> shot_when(const std::function<bool(const Shot&)>& ready, int width = 640 * SCALE,
@@ -245,6 +261,7 @@ class WindowEndToEnd : public ::testing::Test {
 
   fs::path dir_;
   std::string display_, window_;
+  Display* x_ = nullptr;  // the tests' own connection to the server
   // Where kuku's bells go; by default SDL's disk driver writes them to audio().
   std::vector<std::string> sound_env_;
   std::optional<Child> xvfb_, wm_, kuku_;
@@ -254,6 +271,12 @@ std::string pad_keys(int value) {
   std::string out;
   if (value >= 10) out += std::string(PAD_KEYS[value / 10]) + " ";
   return out + PAD_KEYS[value % 10];
+}
+
+// A wrong answer to `product` that the answer glyphs draw (they draw 0-81,
+// and nothing above): the `n`th number after it, or before it near the top.
+int wrong_answer(int product, int n = 1) {
+  return product + n <= glyph::LARGEST_ANSWER ? product + n : product - n;
 }
 
 std::string main_keys(int value) { return std::to_string(value / 10 % 10) + " " + std::to_string(value % 10); }
@@ -302,6 +325,27 @@ std::vector<Burst> bells_when_ended(Child& kuku, const fs::path& audio) {
   return bursts(audio);
 }
 
+// Waits up to thirty seconds for the process's main thread to sleep in its
+// wait for input with no time limit: nothing is due, not even the closing of
+// the audio device (which kuku asks for once its bells have been idle a
+// while), so that close has been asked for.
+bool waits_without_a_time_limit(pid_t pid) {
+  for (const auto until = Clock::now() + 30s; Clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    // The call it sleeps in and its arguments: poll(fds, n, timeout), or
+    // ppoll(fds, n, timeout, mask) with the timeout a pointer.
+    std::istringstream call(test::read_file("/proc/" + std::to_string(pid) + "/syscall"));
+    long number = -1;
+    std::string fds, n, timeout;
+    if (!(call >> number >> fds >> n >> timeout)) continue;  // running
+    const unsigned long long t = std::stoull(timeout, nullptr, 16);
+#ifdef SYS_poll
+    if (number == SYS_poll && static_cast<int>(t & 0xFFFFFFFFu) == -1) return true;
+#endif
+    if (number == SYS_ppoll && t == 0) return true;
+  }
+  return false;
+}
+
 // Waits up to twenty seconds for the process to be stopped.
 bool stopped(pid_t pid) {
   for (const auto until = Clock::now() + 20s; Clock::now() < until; std::this_thread::sleep_for(10ms)) {
@@ -347,7 +391,7 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
   }));
 
   // A wrong answer on the main row: the flash, two bells, the red repaint.
-  const int wrong = (next->left * next->right + 1) % 100;
+  const int wrong = wrong_answer(next->left * next->right);
   keys(main_keys(wrong) + " Return");
   // Waited for together: under load a capture once showed the question red
   // and not yet the answer, which the drill repaints just after it.
@@ -791,7 +835,7 @@ TEST_F(WindowEndToEnd, DigitsOnEachLayoutAndWithCtrl) {
       EXPECT_EQ(bells_when_ended(*kuku_, audio()).size(), product >= 10 ? 2u : 1u);
     }
     kuku_.reset();
-    xvfb_.reset();
+    stop_x();
   }
   // Ctrl+5: one refused key, one bell.
   start_x();
@@ -832,10 +876,10 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
 
 // A sound server that stops answering costs the drill its bells, never a
 // key or a signal: a wrong answer rings while the server is stalled, and the
-// final key or SIGTERM is obeyed within a second while the audio device's
-// close still waits on it. The stalls: PulseAudio of the test's own stopped
-// (SIGSTOP) as the bell starts, and SDL's disk driver taking a minute per
-// period.
+// final key or SIGTERM is obeyed while the audio device's close still waits
+// on it. The stalls: PulseAudio of the test's own stopped (SIGSTOP) as the
+// bell starts, and SDL's disk driver taking ten minutes per period; either
+// outlasts the test, so a kuku that waited on the device would never end.
 class StalledSound : public WindowEndToEnd {
  protected:
   void TearDown() override {
@@ -885,14 +929,14 @@ TEST_P(StalledSoundCase, TheDrillGoesOnAndEndsAtOnce) {
   if (c.pulseaudio) {
     ASSERT_NO_FATAL_FAILURE(start_pulseaudio());
   } else {
-    sound_env_ = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio().string(), "SDL_DISKAUDIODELAY=60000"};
+    sound_env_ = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio().string(), "SDL_DISKAUDIODELAY=600000"};
   }
   start_kuku();
   std::optional<Question> q;
   ASSERT_TRUE(shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); }));
 
   // A wrong answer: the bell's stream is made, and the server stops.
-  keys(main_keys((q->left * q->right + 1) % 100) + " Return");
+  keys(main_keys(wrong_answer(q->left * q->right)) + " Return");
   if (c.pulseaudio) {
     ASSERT_TRUE(log_says("Created input")) << "no stream for the bell: " << test::read_file(server_log().string());
     server_->signal(SIGSTOP);
@@ -900,35 +944,29 @@ TEST_P(StalledSoundCase, TheDrillGoesOnAndEndsAtOnce) {
   const auto red = [&](const Shot& x) { return question_in(x, RED).has_value(); };
   ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red";
 
-  // Another wrong answer, the server still stalled: its flash lasts the two
-  // bells' own time (half a second), no bell waiting on the device again
-  // (a second and a half).
-  keys(main_keys((q->left * q->right + 2) % 100) + " Return");
+  // Another wrong answer, the server still stalled: the flash, and the red
+  // repaint after it. (That no bell waits on a stalled device again is the
+  // beeper's own test.)
+  keys(main_keys(wrong_answer(q->left * q->right, 2)) + " Return");
   ASSERT_TRUE(shot_when([&](const Shot& x) { return !red(x); })) << "no flash at the second wrong answer";
-  const auto flash_seen = Clock::now();
   ASSERT_TRUE(shot_when(red)) << "the question was not repainted in red again";
-  const auto flashed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - flash_seen);
-  EXPECT_LT(flashed, 1100ms) << "the second wrong answer's flash was seen for " << flashed.count() << " ms";
 
   keys("F1 shift+y");
   ASSERT_TRUE(shot_when([&](const Shot& x) {
     return digit_at(x, drill::SCORE_ONES_COLUMN, YELLOW) == 0 && x.machine(1, 0) == BLACK;
   })) << "no score of 0 appeared";
-  // The device is closed a second after the last bell: the end comes while
-  // that close waits on the stalled server.
-  std::this_thread::sleep_for(1500ms);
+  // The device is closed a while after the last bell: the end comes once kuku
+  // has asked for that close, which then waits on the stalled server.
+  ASSERT_TRUE(waits_without_a_time_limit(kuku_->pid())) << "kuku did not close the audio device";
   if (c.resumed) server_->signal(SIGCONT);
 
-  const auto asked = Clock::now();
   if (c.end_signal != 0) {
     kuku_->signal(c.end_signal);
   } else {
     keys("space");
   }
-  const auto status = kuku_->wait(5s);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
-  EXPECT_EQ(status, c.end_signal != 0 ? 128 + c.end_signal : 0);
-  EXPECT_LT(took, 1s) << "the end took " << took.count() << " ms";
+  EXPECT_EQ(kuku_->wait(30s), c.end_signal != 0 ? 128 + c.end_signal : 0)
+      << "kuku did not end while its sound device was stalled";
   kuku_.reset();
   EXPECT_EQ(log_text(), "");
 }
