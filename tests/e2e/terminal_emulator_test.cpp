@@ -33,7 +33,7 @@ until_seen() { n=0; until eval "$1"; do n=$((n + 1)); [ $n -lt 400 ] || { echo "
 # Where the run failed, what the server said.
 finish() {
   status=$?
-  [ $status = 0 ] || { echo "display :$(cat "$DIR/display" 2>/dev/null), the server said:"; cat "$DIR/xvfb.log"; }
+  [ $status = 0 ] || { echo "display :$(cat "$DIR/display" 2>/dev/null), the server said:"; cat "$DIR/xvfb.log"; echo "the probe met:"; sort "$DIR/probe.log" 2>/dev/null | uniq -c; }
   if [ -s "$DIR/shell.pid" ]; then
     shell=$(cat "$DIR/shell.pid")
     kill $(cat "/proc/$shell/task/$shell/children" 2>/dev/null) 2>/dev/null || :
@@ -45,12 +45,15 @@ finish() {
 trap finish EXIT
 # The server takes the first free display itself and writes its number once
 # it takes connections, so no two tests' servers race for one. Kept as it is
-# between clients (no reset when the last one goes).
+# between clients (no reset when the last one goes). The number of an earlier
+# run's server goes first: the shell truncates the file only once the server's
+# process runs, which can be after the wait below has read the old number.
+rm -f "$DIR/display" "$DIR/probe.log"
 Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$DIR/display" >"$DIR/xvfb.log" 2>&1 &
 xvfb=$!
 until_seen 'grep -qx "[0-9][0-9]*" "$DIR/display"'
 export DISPLAY=":$(cat "$DIR/display")"
-until_seen 'xdotool getmouselocation >/dev/null 2>&1'
+until_seen 'xdotool getmouselocation >/dev/null 2>>"$DIR/probe.log"'
 xterm -geometry 80x25 -xrm 'XTerm*alternateScroll: true' -e script -qfc "echo \$\$ > $DIR/shell.pid; $KUKU; echo status=\$? > $DIR/status" "$DIR/log" &
 xterm=$!
 until_seen 'window=$(xdotool search --onlyvisible --class xterm | head -n 1); [ -n "$window" ]'
