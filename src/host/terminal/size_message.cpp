@@ -21,17 +21,7 @@ constexpr Words PLEASE{"\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2", "し�
 constexpr Words NOW{"\x81\x69\x8D\xA1\x82\xCD", "（今は"};
 constexpr Words CLOSE{"\x81\x6A", "）"};
 
-std::string utf8(const Words& words) {
-  std::string out;
-  const std::string_view s = words.sjis;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const bool pair = ((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0) && i + 1 < s.size();
-    const std::uint16_t code = pair ? static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(s[++i])) : lead;
-    view::append_utf8(out, view::decode_sjis(code));
-  }
-  return out;
-}
+std::string utf8(const Words& words) { return view::utf8_of_sjis(words.sjis); }
 
 // The width of a character on the terminal: two for the full-width ones.
 int width_of(char32_t c) {
