@@ -11,10 +11,6 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view TIMES_ASKED = " \x81\x7e ";  // " × "
-constexpr std::string_view ASKED = " \x82\xcd\x81\x48";  // " は？"
-constexpr std::string_view POINTS = "\x93\x5f";          // "点"
-
 // Whether the glyph's ink, and only its ink, is at column (counted from 1, as
 // the drill places glyphs) of the glyph rows.
 bool shows(const pc98::Screen& screen, const glyph::Glyph& g, int column) {
@@ -56,7 +52,7 @@ std::string big_glyph_words(const pc98::Screen& screen) {
     const auto tens = score_place(screen, drill::SCORE_TENS_COLUMN);
     const auto ones = digit_at(screen, drill::SCORE_ONES_COLUMN);
     if (!hundreds || !tens || !ones) return {};
-    return digits(*hundreds * 100 + *tens * 10 + *ones) + std::string(POINTS);
+    return digits(*hundreds * 100 + *tens * 10 + *ones) + std::string(MSG_POINTS.sjis);
   }
   const auto left = digit_at(screen, glyph::LEFT_OPERAND_COLUMN);
   const auto right = digit_at(screen, glyph::RIGHT_OPERAND_COLUMN);
@@ -65,7 +61,7 @@ std::string big_glyph_words(const pc98::Screen& screen) {
                     shows(screen, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN) &&
                     shows(screen, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN);
   if (!left || !right || !open) return {};
-  return digits(*left) + std::string(TIMES_ASKED) + digits(*right) + std::string(ASKED);
+  return digits(*left) + std::string(MSG_TIMES_ASKED.sjis) + digits(*right) + std::string(MSG_ASKED.sjis);
 }
 
 std::vector<host::browser::TextField> page_fields() { return {{drill::ANSWER_FIELD_COLUMN, drill::ANSWER_FIELD_ROW}}; }

@@ -2,7 +2,7 @@
 // the bytes that may follow one, the lead bytes counted as rows (81h-9Fh,
 // then E0h-FCh), and where a two-byte code stands in JIS X 0208. Everything
 // that takes Shift-JIS apart (the console, the decoder's table, the fonts, the
-// terminal's EUC-JP) counts it here.
+// terminal's EUC-JP) counts it here, and every Japanese text is an SjisText.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +47,14 @@ constexpr std::optional<JisPlace> jis_place(std::uint16_t code) {
   if (place.row >= JIS_ROWS) return std::nullopt;
   return place;
 }
+
+// A Japanese text as the machine is given it, in Shift-JIS bytes, with the
+// same text readable beside it. Every one is kept so and listed where a test
+// decodes it with iconv and compares the two, so a wrong byte cannot hide.
+struct SjisText {
+  std::string_view sjis;
+  std::string_view text;
+};
 
 // The code of the character that starts at `at` in Shift-JIS bytes, which
 // `at` is moved past: a lead byte and its trail as one two-byte code, any
