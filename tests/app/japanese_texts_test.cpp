@@ -1,8 +1,8 @@
 // Every Japanese text of the program, wherever it is written, decoded by the
 // system's iconv and compared with the readable text kept beside it.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,25 +11,13 @@
 #include "drill/messages.h"
 #include "host/terminal/size_message.h"
 #include "pc98/sjis.h"
+#include "support/iconv.h"
 
 namespace {
 
-// Decodes Shift-JIS (the Microsoft code page) to UTF-8 with the system's iconv.
-std::string decode(std::string_view sjis) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(sjis);
-  std::string out(in.size() * 4, '\0');
-  char* inp = in.data();
-  char* outp = out.data();
-  std::size_t in_left = in.size();
-  std::size_t out_left = out.size();
-  const std::size_t r = iconv(cd, &inp, &in_left, &outp, &out_left);
-  iconv_close(cd);
-  EXPECT_NE(r, static_cast<std::size_t>(-1)) << "not valid Shift-JIS";
-  out.resize(out.size() - out_left);
-  return out;
-}
+// Shift-JIS (the Microsoft code page) as UTF-8; nothing for bytes that are
+// not Shift-JIS.
+std::optional<std::string> decode(std::string_view sjis) { return test::iconv_convert("UTF-8", "CP932", sjis); }
 
 // The texts of each place that writes Japanese.
 struct Place {
@@ -49,7 +37,7 @@ std::vector<Place> every_place() {
 
 TEST(JapaneseTexts, EveryShiftJisTextSaysWhatItsReadableTextSays) {
   for (const Place& place : every_place()) {
-    for (const pc98::SjisText& t : place.texts) EXPECT_EQ(decode(t.sjis), t.text) << place.name;
+    for (const pc98::SjisText& t : place.texts) EXPECT_EQ(decode(t.sjis), std::string(t.text)) << place.name;
   }
 }
 

@@ -1,11 +1,12 @@
 #include "pc98/sjis.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "support/iconv.h"
 
 namespace {
 
@@ -25,36 +26,28 @@ TEST(Sjis, LeadBytesAreTheTwoRangesAndCountAsRowsInOrder) {
 
 // The JIS X 0208 place iconv gives a Shift-JIS code, by way of EUC-JP (whose
 // two bytes are the row and the cell from A1h); nothing where it gives none.
-std::optional<pc98::JisPlace> iconv_place(iconv_t cd, std::uint16_t code) {
-  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-  unsigned char out[4] = {};
-  char* inp = in;
-  char* outp = reinterpret_cast<char*>(out);
-  std::size_t in_left = sizeof in, out_left = sizeof out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &inp, &in_left, &outp, &out_left) == static_cast<std::size_t>(-1) || out_left != 2 ||
-      out[0] < 0xA1 || out[1] < 0xA1) {
-    return std::nullopt;
-  }
-  return pc98::JisPlace{out[0] - 0xA1, out[1] - 0xA1};
+std::optional<pc98::JisPlace> iconv_place(std::uint16_t code) {
+  const char sjis[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  const std::optional<std::string> euc = test::iconv_convert("EUC-JP", "SHIFT_JIS", {sjis, 2});
+  if (!euc || euc->size() != 2) return std::nullopt;
+  const auto row = static_cast<unsigned char>((*euc)[0]), cell = static_cast<unsigned char>((*euc)[1]);
+  if (row < 0xA1 || cell < 0xA1) return std::nullopt;
+  return pc98::JisPlace{row - 0xA1, cell - 0xA1};
 }
 
 TEST(Sjis, EveryCodeStandsInJisX0208WhereIconvPutsIt) {
-  const iconv_t cd = iconv_open("EUC-JP", "SHIFT_JIS");
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
   int compared = 0;
   // Lead bytes up to EFh: JIS X 0208's 94 rows; F0h on are the user's own.
   for (int lead = 0x81; lead <= 0xEF; ++lead) {
     if (!pc98::is_sjis_lead(static_cast<std::uint8_t>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
-      if (const std::optional<pc98::JisPlace> expected = iconv_place(cd, code)) {
+      if (const std::optional<pc98::JisPlace> expected = iconv_place(code)) {
         EXPECT_EQ(pc98::jis_place(code), expected) << std::hex << code;
         ++compared;
       }
     }
   }
-  iconv_close(cd);
   EXPECT_GT(compared, 6000);  // iconv knows JIS X 0208's characters
 }
 
