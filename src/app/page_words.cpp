@@ -1,5 +1,7 @@
 #include "app/page_words.h"
 
+#include <optional>
+
 #include "drill/drill.h"
 #include "drill/score.h"
 #include "glyph/reading.h"

@@ -12,7 +12,7 @@ namespace drill {
 using pc98::SjisText;
 
 inline constexpr SjisText MSG_ENTER_ANSWER{"\x93\x9a\x82\xa6\x82\xf0\x93\xfc\x82\xea\x82\xc4\x89\xba\x82\xb3\x82\xa2\x81\x42",
-                                          "答えを入れて下さい。"};
+                                           "答えを入れて下さい。"};
 inline constexpr SjisText MSG_CORRECT_LABEL{"\x82\xb9\x82\xa2\x82\xa9\x82\xa2\x90\x94\x81\x46", "せいかい数："};
 inline constexpr SjisText MSG_WRONG_LABEL{"\x82\xdc\x82\xbf\x82\xaa\x82\xa2\x90\x94\x81\x46", "まちがい数："};
 inline constexpr SjisText MSG_F1_QUITS{"\x82\x65\x82\x50\x81\x46\x8f\x49\x97\xb9", "Ｆ１：終了"};

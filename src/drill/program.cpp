@@ -34,7 +34,7 @@ void draw_answer_box(pc98::Machine& m) {
 }
 
 void draw_labels(pc98::Machine& m) {
-  locate(m, 50, ANSWER_FIELD_ROW);  // beside the answer field
+  locate(m, 50, ANSWER_FIELD_ROW);
   console::print_text(m, MSG_ENTER_ANSWER.sjis);  // in the colour the mode selection left: white
   set_text_color(m, COLOUR_WHITE);
   locate(m, 0, CORRECT_ROW);
