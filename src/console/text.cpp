@@ -85,7 +85,7 @@ void print_wide(pc98::Machine& m, std::int16_t column, std::int16_t row, const c
     const auto entry = std::find_if(wide_chars.begin(), wide_chars.end(), [c](const WideChar& w) { return w.half == c; });
     if (entry == wide_chars.end()) return;  // every later step would see the same character
     machine::locate(m, static_cast<std::int16_t>(std::clamp(column + 2 * written, -1, 81)), row);
-    print_text(m, entry->sjis);
+    print_text(m, entry->full.sjis);
     ++text;
     ++written;
   }

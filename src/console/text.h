@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pc98/machine.h"
+#include "pc98/sjis.h"
 
 namespace console {
 
@@ -29,15 +30,14 @@ void print_yen_row(pc98::Machine& m, std::int16_t column, std::int16_t row, cons
 void print_wide(pc98::Machine& m, std::int16_t column, std::int16_t row, const char* text, std::int16_t count);
 
 struct WideChar {
-  std::uint8_t half;       // the half-width input byte
-  char sjis[3];            // its full-width Shift-JIS form, zero-terminated
-  std::string_view text;   // the same character, readable
+  std::uint8_t half;    // the half-width input byte
+  pc98::SjisText full;  // its full-width form
 };
 inline constexpr std::array<WideChar, 15> wide_chars{{
-    {0x30, "\x82\x4f", "０"}, {0x31, "\x82\x50", "１"}, {0x32, "\x82\x51", "２"}, {0x33, "\x82\x52", "３"},
-    {0x34, "\x82\x53", "４"}, {0x35, "\x82\x54", "５"}, {0x36, "\x82\x55", "６"}, {0x37, "\x82\x56", "７"},
-    {0x38, "\x82\x57", "８"}, {0x39, "\x82\x58", "９"}, {0x20, "\x81\x40", "　"}, {0x2C, "\x81\x43", "，"},
-    {0x2D, "\x81\x7c", "－"}, {0x2A, "\x81\x96", "＊"}, {0x5C, "\x81\x8f", "￥"},
+    {0x30, {"\x82\x4f", "０"}}, {0x31, {"\x82\x50", "１"}}, {0x32, {"\x82\x51", "２"}}, {0x33, {"\x82\x52", "３"}},
+    {0x34, {"\x82\x53", "４"}}, {0x35, {"\x82\x54", "５"}}, {0x36, {"\x82\x55", "６"}}, {0x37, {"\x82\x56", "７"}},
+    {0x38, {"\x82\x57", "８"}}, {0x39, {"\x82\x58", "９"}}, {0x20, {"\x81\x40", "　"}}, {0x2C, {"\x81\x43", "，"}},
+    {0x2D, {"\x81\x7c", "－"}}, {0x2A, {"\x81\x96", "＊"}}, {0x5C, {"\x81\x8f", "￥"}},
 }};
 
 // The decimal value of the digit bytes among the first n bytes of text; other

@@ -24,7 +24,7 @@ void paint_question(pc98::Machine& m, const Question& q, std::int16_t colour) {
   glyph::draw_glyph(m, glyph::glyph_equals, glyph::EQUALS_COLUMN, glyph::GLYPH_TOP_ROW, colour);
 }
 
-void show_count(pc98::Machine& m, std::int16_t colour, std::int16_t row, const Message& format, std::uint16_t count) {
+void show_count(pc98::Machine& m, std::int16_t colour, std::int16_t row, const SjisText& format, std::uint16_t count) {
   machine::set_text_color(m, colour);
   machine::locate(m, 0, row);
   console::print_format(m, format.sjis, count);

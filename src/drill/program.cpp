@@ -34,16 +34,16 @@ void draw_answer_box(pc98::Machine& m) {
 }
 
 void draw_labels(pc98::Machine& m) {
-  locate(m, 50, 23);
+  locate(m, 50, ANSWER_FIELD_ROW);
   console::print_text(m, MSG_ENTER_ANSWER.sjis);  // in the colour the mode selection left: white
   set_text_color(m, COLOUR_WHITE);
-  locate(m, 0, 22);
+  locate(m, 0, CORRECT_ROW);
   console::print_text(m, MSG_CORRECT_LABEL.sjis);
   set_text_color(m, COLOUR_RED);
-  locate(m, 0, 23);
+  locate(m, 0, WRONG_ROW);
   console::print_text(m, MSG_WRONG_LABEL.sjis);
   set_text_color(m, COLOUR_WHITE_REVERSE);
-  locate(m, 0, 25);
+  locate(m, 0, PROMPT_ROW);
   console::print_text(m, MSG_F1_QUITS.sjis);
 }
 }  // namespace

@@ -10,11 +10,9 @@
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
 #include "pc98/screen.h"
+#include "pc98/sjis.h"
 
 namespace pc98 {
-
-constexpr bool is_sjis_lead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool is_sjis_trail(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 class ConsoleStream {
  public:

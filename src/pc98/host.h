@@ -21,9 +21,11 @@ namespace pc98 {
 
 // The console bell: a beep of a fifth of a second, then a short silence that
 // keeps two bells two and lets the black flash of a wrong answer be seen.
-// Every host's bell lasts this long, sound or none.
+// Every host's bell lasts this long, sound or none, and every beep is of this
+// pitch (the page's build writes it into page.js).
 inline constexpr int BELL_TONE_MS = 200;
 inline constexpr int BELL_GAP_MS = 50;
+inline constexpr int BELL_FREQUENCY = 2000;
 
 struct TimeOfDay {
   int hour = 0;

@@ -10,6 +10,8 @@ namespace pc98 {
 
 inline constexpr int TEXT_COLUMNS = 80;
 inline constexpr int TEXT_ROWS = 25;
+// The screen's size, and so its shape (16:10), which the page's build writes
+// into page.js.
 inline constexpr int GRAPHICS_WIDTH = 640;
 inline constexpr int GRAPHICS_HEIGHT = 400;
 inline constexpr int CELL_WIDTH = 8;

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   try {
     Charset charset;
     // A count with every digit in it.
-    for (const drill::Message& m : drill::ALL_MESSAGES) charset.write(m.sjis, 1234567890);
+    for (const pc98::SjisText& m : drill::ALL_MESSAGES) charset.write(m.sjis, 1234567890);
     charset.write(drill::QUIT_PROMPT_BLANKS);
     std::string halves;
     for (const console::WideChar& w : console::wide_chars) halves += static_cast<char>(w.half);

@@ -47,11 +47,11 @@ int main(int argc, char** argv) {
   }
   std::fputs("// Made by kuku_make_sjis_table from iconv's CP932; do not edit.\n"
              "#include \"view/sjis_pairs.h\"\n\nnamespace view {\n\n"
-             "const std::uint16_t SJIS_PAIRS[SJIS_LEADS * SJIS_TRAILS] = {\n",
+             "const std::uint16_t SJIS_PAIRS[pc98::SJIS_LEADS * pc98::SJIS_TRAILS] = {\n",
              out);
-  for (int l = 0; l < view::SJIS_LEADS; ++l) {
-    for (int t = 0; t < view::SJIS_TRAILS; ++t) {
-      std::fprintf(out, "%u,%s", decode(cd, view::sjis_lead_byte(l), view::SJIS_FIRST_TRAIL + t),
+  for (int l = 0; l < pc98::SJIS_LEADS; ++l) {
+    for (int t = 0; t < pc98::SJIS_TRAILS; ++t) {
+      std::fprintf(out, "%u,%s", decode(cd, pc98::sjis_lead_byte(l), pc98::SJIS_FIRST_TRAIL + t),
                    t % 16 == 15 ? "\n" : "");
     }
     std::fputs("\n", out);

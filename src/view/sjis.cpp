@@ -1,5 +1,6 @@
 #include "view/sjis.h"
 
+#include "pc98/sjis.h"
 #include "view/sjis_pairs.h"
 
 namespace view {
@@ -33,6 +34,12 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+std::string utf8_of_sjis(std::string_view sjis) {
+  std::string out;
+  for (std::size_t at = 0; at < sjis.size();) append_utf8(out, decode_sjis(next_sjis_code(sjis, at)));
+  return out;
 }
 
 std::string dump_characters(const pc98::Screen& screen) {

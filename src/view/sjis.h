@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "pc98/screen.h"
 
@@ -13,6 +14,8 @@ namespace view {
 char32_t decode_sjis(std::uint16_t code);
 
 void append_utf8(std::string& out, char32_t c);
+// Shift-JIS bytes as UTF-8, character by character.
+std::string utf8_of_sjis(std::string_view sjis);
 
 // The text layer as UTF-8, one line per row, each cell's character once (a
 // full-width character for its two cells).

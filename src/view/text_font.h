@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "pc98/sjis.h"
+
 namespace view::text_font {
 
 struct HalfWidthGlyph {
@@ -21,28 +23,14 @@ struct FullWidthGlyph {
 
 using HalfWidthTable = std::array<HalfWidthGlyph, 256>;
 // 94 rows of 94 characters, from JIS 2121h.
-using FullWidthTable = std::array<FullWidthGlyph, 94 * 94>;
+using FullWidthTable = std::array<FullWidthGlyph, pc98::JIS_ROWS * pc98::JIS_ROW_CELLS>;
 
 // The FULL_WIDTH index (row * 94 + column, both from 0) of a two-byte
 // Shift-JIS code; nothing for a code outside JIS X 0208's rows.
 constexpr std::optional<std::size_t> full_width_index(std::uint16_t code) {
-  int lead = code >> 8;
-  const int trail = code & 0xFF;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    lead -= 0x40;
-  } else if (lead < 0x81 || lead > 0x9F) {
-    return std::nullopt;
-  }
-  if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return std::nullopt;
-  int row = (lead - 0x81) * 2;
-  int column;
-  if (trail >= 0x9F) {
-    row += 1;
-    column = trail - 0x9F;
-  } else {
-    column = trail - (trail > 0x7F ? 0x41 : 0x40);
-  }
-  return static_cast<std::size_t>(row * 94 + column);
+  const std::optional<pc98::JisPlace> place = pc98::jis_place(code);
+  if (!place) return std::nullopt;
+  return static_cast<std::size_t>(place->row * pc98::JIS_ROW_CELLS + place->cell);
 }
 
 extern const HalfWidthTable HALF_WIDTH;

@@ -31,13 +31,7 @@ inline bool glyph_at(const Grid& g, const glyph::Glyph& glyph, int column) {
 }
 
 // The question on screen, with both answer slots blank: ready for an answer.
-inline std::optional<Pair> open_question(const Grid& g) {
-  if (!glyph_at(g, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN) ||
-      !glyph_at(g, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN)) {
-    return std::nullopt;
-  }
-  return test::question_in(cells(g));
-}
+inline std::optional<Pair> open_question(const Grid& g) { return glyph::open_question_in(cells(g)); }
 
 namespace colours {
 inline constexpr int WHITE = 231, RED = 196, YELLOW = 226, DARK_BLUE = 18, BLACK = 16;
@@ -93,11 +87,8 @@ inline std::optional<int> count_at(const Grid& g, int row, int end_column) {
 
 inline std::optional<DrillView> read_drill(const Grid& g) {
   constexpr int COLUMNS = 80;
-  const auto question = test::question_in(cells(g));
-  if (!question || !glyph_at(g, glyph::glyph_times, glyph::TIMES_COLUMN) ||
-      !glyph_at(g, glyph::glyph_equals, glyph::EQUALS_COLUMN)) {
-    return std::nullopt;
-  }
+  const auto question = glyph::equation_in(cells(g));
+  if (!question) return std::nullopt;
   for (int row = glyph::GLYPH_TOP_ROW; row < glyph::GLYPH_TOP_ROW + glyph::GLYPH_ROWS; ++row) {
     for (int column = 1; column <= COLUMNS; ++column) {
       if (g.at(column, row).ch != "#" && g.at(column, row).ch != " ") return std::nullopt;
@@ -132,7 +123,7 @@ inline std::optional<DrillView> read_drill(const Grid& g) {
 }
 
 // The score screen: the share of right answers in big digits, then 点.
-inline bool score_shown(const Grid& g, int score) { return test::score_in(cells(g), score); }
+inline bool score_shown(const Grid& g, int score) { return drill::score_in(cells(g)) == score; }
 
 // What the terminal front end shows instead of the drill while the terminal is too small.
 inline std::string size_message(int columns, int rows) {

@@ -42,14 +42,7 @@ inline std::string text_at(const pc98::Screen& s, int column, int row, int cells
 
 inline std::uint8_t attr_at(const pc98::Screen& s, int column, int row) { return s.cell(column - 1, row - 1).attr; }
 
-// The character a cell of the virtual screen shows (column and row from 1),
-// for the glyph readers: its byte, or DEL for a cell that holds no ASCII.
-inline auto cells(const pc98::Screen& s) {
-  return [&s](int column, int row) {
-    const std::uint16_t code = s.cell(column - 1, row - 1).code;
-    return code < 0x80 ? static_cast<char>(code) : '\x7f';
-  };
-}
+inline auto cells(const pc98::Screen& s) { return glyph::screen_cells(s); }
 
 // True when the glyph's 20 x W cells stand at (column, top_row), from 1.
 inline bool glyph_at(const pc98::Screen& s, const glyph::Glyph& g, int column, int top_row = 2) {

@@ -30,6 +30,13 @@ export const LAYOUT = {
   scoreUnit: constant('drill/score.h', 'SCORE_UNIT_COLUMN'),
 };
 
+// The machine's screen size and its bell's pitch, as the program has them.
+export const MACHINE = {
+  width: constant('pc98/screen.h', 'GRAPHICS_WIDTH'),
+  height: constant('pc98/screen.h', 'GRAPHICS_HEIGHT'),
+  bellFrequency: constant('pc98/host.h', 'BELL_FREQUENCY'),
+};
+
 // The glyph font's rows, in its stored order: points, blank, 0-9, times, equals.
 function readGlyphs() {
   const header = readFileSync(join(src, 'glyph/font.h'), 'utf8');
@@ -61,7 +68,7 @@ export const GLYPHS = readGlyphs();
 // scale that is not whole the ground's dither is drawn as the even colour it
 // stands for.
 export function recorder() {
-  const record = {frames: [], beeps: 0, said: [], violations: []};
+  const record = {frames: [], beeps: 0, pitches: [], said: [], violations: []};
   window.__kuku = record;
   const names = {0x0000ff: '.', 0x00ff00: 'G', 0x00ffff: 'C', 0xff0000: 'R', 0xff00ff: 'M', 0xffff00: 'Y', 0xffffff: 'W'};
   const EVEN_GROUND = 0x0000bc;
@@ -132,7 +139,11 @@ export function recorder() {
       createOscillator() {
         const o = super.createOscillator();
         const start = o.start.bind(o);
-        o.start = (...a) => { record.beeps += 1; return start(...a); };
+        o.start = (...a) => {
+          record.beeps += 1;
+          record.pitches.push(o.frequency.value);
+          return start(...a);
+        };
         return o;
       }
     };

@@ -13,7 +13,7 @@ import {fileURLToPath} from 'node:url';
 
 import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
 import {withEngine} from './engines.mjs';
-import {recorder, Screen} from './drill_screen.mjs';
+import {MACHINE, recorder, Screen} from './drill_screen.mjs';
 import {readPng} from './png.mjs';
 
 const WAIT_MS = 15000;
@@ -219,7 +219,7 @@ const SCREENS = [
    share: 0.70},
 ];
 
-// What the viewport shows: the whole screen in 16:10 taking at least `share`
+// What the viewport shows: the whole screen in its shape taking at least `share`
 // of the viewport, its backing store the device pixels it covers; the keypad
 // (when `keypad`, else folded behind its button) with keys big enough for a
 // finger, in view and clear of the screen; and nothing to scroll.
@@ -236,7 +236,8 @@ async function checkLayout(page, {share = 0, keypad}) {
             buttons: [...document.querySelectorAll('#pad button')].filter(shown).map(box)};
   });
   const {c} = m;
-  assert.ok(Math.abs(c.width / c.height - 16 / 10) < 1 / c.height, `16:10, got ${c.width} x ${c.height}`);
+  assert.ok(Math.abs(c.width / c.height - MACHINE.width / MACHINE.height) < 1 / c.height,
+            `${MACHINE.width}:${MACHINE.height}, got ${c.width} x ${c.height}`);
   assert.deepEqual(m.store, [Math.round(c.width * m.ratio), Math.round(c.height * m.ratio)],
                    'the backing store is the device pixels the canvas covers');
   const got = c.width * c.height / (m.vw * m.vh);
@@ -491,6 +492,8 @@ for (const engine of ENGINES) {
         assert.ok(Date.now() < deadline, 'the first refused key beeps');
         await page.waitForTimeout(20);
       }
+      assert.deepEqual([...new Set(await page.evaluate(() => window.__kuku.pitches))], [MACHINE.bellFrequency],
+                       'the beep is of the program\'s pitch');
     });
   });
 }

@@ -1,7 +1,5 @@
 #include "host/terminal/size_message.h"
 
-#include <string_view>
-
 #include "host/terminal/text_encoding.h"
 #include "pc98/screen.h"
 #include "view/sjis.h"
@@ -10,28 +8,7 @@ namespace host::terminal {
 
 namespace {
 
-// The Japanese words, as the machine's Shift-JIS, with their text beside.
-struct Words {
-  std::string_view sjis;
-  std::string_view text;
-};
-constexpr Words TERMINAL_SIZE{"\x92\x5B\x96\x96\x82\xCC\x91\xE5\x82\xAB\x82\xB3\x82\xF0", "端末の大きさを"};
-constexpr Words AT_LEAST{"\x88\xC8\x8F\xE3\x82\xC9", "以上に"};
-constexpr Words PLEASE{"\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2", "してください"};
-constexpr Words NOW{"\x81\x69\x8D\xA1\x82\xCD", "（今は"};
-constexpr Words CLOSE{"\x81\x6A", "）"};
-
-std::string utf8(const Words& words) {
-  std::string out;
-  const std::string_view s = words.sjis;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const bool pair = ((lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0) && i + 1 < s.size();
-    const std::uint16_t code = pair ? static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(s[++i])) : lead;
-    view::append_utf8(out, view::decode_sjis(code));
-  }
-  return out;
-}
+std::string utf8(const pc98::SjisText& words) { return view::utf8_of_sjis(words.sjis); }
 
 // The width of a character on the terminal: two for the full-width ones.
 int width_of(char32_t c) {
@@ -80,9 +57,9 @@ std::vector<std::string> size_message(int columns, int rows) {
   const std::string now = std::to_string(columns) + " x " + std::to_string(rows);
   // The sizes are never split: "80 x" at the end of a line reads as a size.
   std::vector<std::string> lines = first_fitting(
-      {{utf8(TERMINAL_SIZE), size, utf8(AT_LEAST), utf8(PLEASE) + utf8(NOW), now + utf8(CLOSE)},
-       {size, utf8(AT_LEAST), utf8(PLEASE) + utf8(NOW), now + utf8(CLOSE)},
-       {size, utf8(AT_LEAST), utf8(PLEASE)}, {size, utf8(AT_LEAST)}},
+      {{utf8(MSG_TERMINAL_SIZE), size, utf8(MSG_AT_LEAST), utf8(MSG_PLEASE) + utf8(MSG_NOW), now + utf8(MSG_CLOSE)},
+       {size, utf8(MSG_AT_LEAST), utf8(MSG_PLEASE) + utf8(MSG_NOW), now + utf8(MSG_CLOSE)},
+       {size, utf8(MSG_AT_LEAST), utf8(MSG_PLEASE)}, {size, utf8(MSG_AT_LEAST)}},
       columns, rows);
   if (!lines.empty()) {
     // The English beneath, where it fits.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "pc98/sjis.h"
 #include "view/sjis.h"
 
 namespace host::terminal {
@@ -29,9 +30,9 @@ std::string folded(std::string_view name) {
 const std::unordered_map<char32_t, std::uint16_t>& shift_jis_codes() {
   static const std::unordered_map<char32_t, std::uint16_t> codes = [] {
     std::unordered_map<char32_t, std::uint16_t> m;
-    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-        const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+    for (int row = 0; row < pc98::SJIS_LEADS; ++row) {
+      for (int trail = pc98::SJIS_FIRST_TRAIL; trail < pc98::SJIS_FIRST_TRAIL + pc98::SJIS_TRAILS; ++trail) {
+        const auto code = static_cast<std::uint16_t>(pc98::sjis_lead_byte(row) << 8 | trail);
         const char32_t c = view::decode_sjis(code);
         if (c != 0xFFFD) m.emplace(c, code);
       }
@@ -44,18 +45,10 @@ const std::unordered_map<char32_t, std::uint16_t>& shift_jis_codes() {
 // A two-byte Shift-JIS code as EUC-JP: both bytes of its JIS X 0208 row and
 // cell with the high bit set; none for the codes beyond JIS X 0208.
 bool append_euc_jp(std::string& out, std::uint16_t code) {
-  int lead = code >> 8, trail = code & 0xFF;
-  if (lead >= 0xF0) return false;
-  int row = (lead - (lead <= 0x9F ? 0x71 : 0xB1)) * 2 + 1;
-  if (trail > 0x7F) --trail;
-  if (trail >= 0x9E) {
-    ++row;
-    trail -= 0x7D;
-  } else {
-    trail -= 0x1F;
-  }
-  out += static_cast<char>(row | 0x80);
-  out += static_cast<char>(trail | 0x80);
+  const std::optional<pc98::JisPlace> place = pc98::jis_place(code);
+  if (!place) return false;
+  out += static_cast<char>(0xA1 + place->row);
+  out += static_cast<char>(0xA1 + place->cell);
   return true;
 }
 

@@ -20,7 +20,7 @@
 namespace host::window {
 
 inline constexpr int BELL_SAMPLE_RATE = 48000;  // mono, signed 16-bit
-inline constexpr int BELL_FREQUENCY = 2000;
+using pc98::BELL_FREQUENCY;
 
 class Beeper {
  public:

@@ -56,10 +56,13 @@ const kuku_page = (() => {
   const layout = document.getElementById('page');
   const padToggle = document.getElementById('pad-toggle');
 
+  // The machine's shape in its smallest whole numbers (8:5), which the build
+  // writes in from the program's own size of the screen.
+  const SHAPE_WIDE = @SHAPE_WIDE@, SHAPE_HIGH = @SHAPE_HIGH@;
   function screenBox(width, height, ratio) {
-    // Whole device pixels, a multiple of 8 wide so that 16:10 is exact.
-    const w = Math.floor(Math.min(width * ratio, height * ratio * 16 / 10) / 8) * 8;
-    return {w, h: w * 10 / 16};
+    // Whole device pixels, a multiple of SHAPE_WIDE wide so that the shape is exact.
+    const w = Math.floor(Math.min(width * ratio, height * ratio * SHAPE_WIDE / SHAPE_HIGH) / SHAPE_WIDE) * SHAPE_WIDE;
+    return {w, h: w * SHAPE_HIGH / SHAPE_WIDE};
   }
 
   function arrange(arrangement) {
@@ -278,7 +281,7 @@ const kuku_page = (() => {
       const tone = audio.createOscillator();
       const level = audio.createGain();
       tone.type = 'square';
-      tone.frequency.value = 2000;
+      tone.frequency.value = @BELL_FREQUENCY@;  // the program's bell, written in by the build
       level.gain.value = 0.1;
       tone.connect(level).connect(audio.destination);
       const at = audio.currentTime;
