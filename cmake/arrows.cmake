@@ -7,9 +7,8 @@
 #   cmake -DSRC=src -P arrows.cmake [-DREADME=README.md] [-DSTAMP=file]
 # it fails naming the file, the include and the missing arrow when a file of
 # SRC includes a header of a room its own room does not reach (the header
-# found as the compiler finds it, whether quoted, relative or in angle
-# brackets), or, given
-# README, when the README's map is not the table.
+# found as the compiler finds it: quoted or in angle brackets, relative to the
+# file or to src/), or, given README, when the README's map is not the table.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.22)
