@@ -11,14 +11,16 @@
 # The build folders and their options are CMakePresets.json's; this file
 # only puts the steps in order.
 PRESET := $(if $(CI),ci,default)
-# The same folder without the tests: make run and make install build no test.
-PROGRAMS := $(if $(CI),ci-programs,programs)
 BUILD := $(if $(CI),build-ci,build)
+# The programs without the tests, in a folder of their own: make run and make
+# install build no test, and leave none of the suite's binaries stale.
+PROGRAMS := $(if $(CI),ci-programs,programs)
+PROGRAMS_BUILD := $(if $(CI),build-ci-programs,build-programs)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build programs setup setup-programs setup-deb install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
+.PHONY: run test build programs setup setup-programs setup-web setup-deb install bench fuzz fixtures clean test-suite test-sanitize test-fuzz deb web serve
 
 setup:
 	@bash scripts/setup.sh
@@ -28,24 +30,29 @@ setup:
 setup-programs:
 	@bash scripts/setup.sh programs
 
+# What building the page needs: emscripten, and what the native build of its
+# font and icons needs; no test tool, no browser, no window library.
+setup-web:
+	@bash scripts/setup.sh web
+
 # The packaging tools and debian/control's build-dependencies only.
 setup-deb:
 	@bash scripts/setup.sh deb
 
 build: setup
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) --log-level=NOTICE
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 # The programs alone, configured without tests, benchmarks or tools: kuku,
 # and kuku-window, which building kuku builds.
 programs: setup-programs
-	@cmake --preset $(PROGRAMS) >/dev/null
+	@cmake --preset $(PROGRAMS) --log-level=NOTICE
 	@cmake --build --preset $(PROGRAMS) -j $(JOBS)
 
 # The drill in the terminal it is typed in; ARGS=--window opens the window instead.
 ARGS ?= --terminal
 run: programs
-	@./$(BUILD)/src/kuku $(ARGS)
+	@./$(PROGRAMS_BUILD)/src/kuku $(ARGS)
 
 test: test-suite test-sanitize test-fuzz
 
@@ -53,14 +60,14 @@ test-suite: build web
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 test-sanitize: setup
-	@cmake --preset sanitize >/dev/null
+	@cmake --preset sanitize --log-level=NOTICE
 	@cmake --build --preset sanitize -j $(JOBS)
 	@ctest --preset sanitize -j $(JOBS)
 
 # Each fuzzer for 20 seconds in the tests; make fuzz runs them for longer.
 test-fuzz: FUZZ_SECONDS = 20
 test-fuzz fuzz: setup
-	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=$(FUZZ_SECONDS) >/dev/null
+	@cmake --preset fuzz -DKUKU_FUZZ_SECONDS=$(FUZZ_SECONDS) --log-level=NOTICE
 	@cmake --build --preset fuzz -j $(JOBS)
 	@ctest --preset fuzz -j $(JOBS)
 
@@ -77,14 +84,14 @@ bench: build web
 	@node bench/web/page_bench.mjs
 
 # The page, built by emscripten from the same sources, with the text font and
-# the icons the native build makes for it. emscripten's JavaScript optimiser finds its
-# modules through NODE_PATH.
-WEB_ENV := NODE_PATH=/usr/share/nodejs
+# the icons a native build of their own (without the window or the tests)
+# makes for it.
 WEB := $(if $(CI),ci-web,web)
-web: build
-	@cmake --build --preset $(PRESET)-web-inputs -j $(JOBS)
-	@$(WEB_ENV) emcmake cmake --preset $(WEB) >/dev/null
-	@$(WEB_ENV) cmake --build --preset $(WEB) -j $(JOBS)
+web: setup-web
+	@cmake --preset $(WEB)-inputs --log-level=NOTICE
+	@cmake --build --preset $(WEB)-inputs -j $(JOBS)
+	@emcmake cmake --preset $(WEB) --log-level=NOTICE
+	@cmake --build --preset $(WEB) -j $(JOBS)
 
 # Loopback only: the page is for this machine's browser until it is put on a
 # web host.
@@ -94,13 +101,13 @@ serve: web
 # Stripped here; CMake leaves the binaries as built, for packagers that
 # strip by their own rules.
 install: setup-programs
-	@cmake --preset $(PROGRAMS) >/dev/null
+	@cmake --preset $(PROGRAMS) --log-level=NOTICE
 	@cmake --build --preset $(PROGRAMS)-installed -j $(JOBS)
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@DESTDIR="$(DESTDIR)" cmake --install $(PROGRAMS_BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package kuku_<version>_<arch>.deb, in build-deb/.
 deb: setup-deb
 	@bash scripts/deb.sh $(JOBS)
 
 clean:
-	@rm -rf build build-ci build-sanitize build-fuzz build-deb build-web
+	@rm -rf build build-*

@@ -6,8 +6,9 @@
 # be one ROOM's arrows reach. Run as a script,
 #   cmake -DSRC=src -P arrows.cmake [-DREADME=README.md] [-DSTAMP=file]
 # it fails naming the file, the include and the missing arrow when a file of
-# SRC includes a header of a room its own room does not reach, or, given
-# README, when the README's map is not the table.
+# SRC includes a header of a room its own room does not reach (the header
+# found as the compiler finds it: quoted or in angle brackets, relative to the
+# file or to src/), or, given README, when the README's map is not the table.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.22)
@@ -137,24 +138,45 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-# The check: every quoted include of every source and header of SRC.
+# The header an include in FILE names, as the compiler finds it, in OUT
+# (relative to SRC, .. resolved): a quoted one beside FILE when it is there,
+# else under src/, which every room sees; one in angle brackets under src/
+# when it is there, else none (empty: the system's).
+function(kuku_included file form header out)
+  cmake_path(GET file PARENT_PATH dir)
+  cmake_path(APPEND dir "${header}" OUTPUT_VARIABLE beside)
+  cmake_path(NORMAL_PATH beside)
+  cmake_path(SET under_src NORMALIZE "${header}")
+  if(form STREQUAL "\"" AND EXISTS ${SRC}/${beside})
+    set(found ${beside})
+  elseif(form STREQUAL "\"" OR EXISTS ${SRC}/${under_src})
+    set(found ${under_src})
+  else()
+    set(found "")
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The check: every include of every source and header of SRC.
 set(faults)
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+set(include_line "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]*)[>\"]")
 foreach(file ${files})
   kuku_room_of(${file} from)
   if(from STREQUAL "")
     continue()
   endif()
   kuku_rooms_reached(${from} reached)
-  get_filename_component(dir ${file} DIRECTORY)
-  file(STRINGS ${SRC}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${SRC}/${file} includes REGEX "${include_line}")
   foreach(line ${includes})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
-    # A header beside the file is of its own room.
-    if(EXISTS ${SRC}/${dir}/${header} AND NOT header MATCHES "/")
+    string(REGEX MATCH "${include_line}" line "${line}")
+    set(form "${CMAKE_MATCH_1}")
+    set(header "${CMAKE_MATCH_2}")
+    kuku_included(${file} "${form}" "${header}" found)
+    if(found STREQUAL "")
       continue()
     endif()
-    kuku_room_of(${header} to)
+    kuku_room_of(${found} to)
     if(to STREQUAL "")
       continue()
     endif()

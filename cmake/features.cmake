@@ -6,7 +6,8 @@
 #   KUKU_CAN_OPEN_WINDOWS  the window front end (SDL2 and Xlib), unless
 #                          KUKU_WINDOW is off
 # Without one, what needs it is left out and the rest builds unchanged; only
-# the window, unless turned off, makes a missing library an error.
+# the window, unless turned off, makes a missing library an error. What is
+# left out is said as a notice, which make's quiet configure still shows.
 find_package(ZLIB QUIET)
 find_file(KUKU_HALF_WIDTH_FONT shnm8x16r.pcf.gz PATHS /usr/share/fonts/X11/misc NO_DEFAULT_PATH)
 find_file(KUKU_FULL_WIDTH_FONT shnmk16.pcf.gz PATHS /usr/share/fonts/X11/misc NO_DEFAULT_PATH)
@@ -18,14 +19,14 @@ set(KUKU_CAN_DRAW OFF)
 if(ZLIB_FOUND AND KUKU_HALF_WIDTH_FONT AND KUKU_FULL_WIDTH_FONT)
   set(KUKU_CAN_DRAW ON)
 else()
-  message(STATUS "kuku: zlib or the Shinonome fonts missing: no compositor, no window front end, no page")
+  message(NOTICE "kuku: zlib or the Shinonome fonts missing: no compositor, no window front end, no page")
 endif()
 
 set(KUKU_CAN_WRITE_PNG OFF)
 if(KUKU_CAN_DRAW AND PNG_FOUND)
   set(KUKU_CAN_WRITE_PNG ON)
 elseif(KUKU_CAN_DRAW)
-  message(STATUS "kuku: libpng missing: no pictures, no icons")
+  message(NOTICE "kuku: libpng missing: no pictures, no icons, no page")
 endif()
 
 # The window is left out only when asked by name: a build that lost it to a

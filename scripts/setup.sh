@@ -5,24 +5,28 @@
 #   setup.sh programs   only what building kuku and kuku-window needs (make run,
 #                       make install): no test tool, no browser, no emscripten,
 #                       no packaging tools
+#   setup.sh web        only what building the web page needs (make web,
+#                       make serve): emscripten and the native build of the
+#                       page's font and icons, without the window's libraries
 #   setup.sh deb        only the packaging tools and debian/control's
 #                       build-dependencies (make deb)
 set -euo pipefail
 mode=${1:-all}
-case "$mode" in all|programs|deb) ;; *) echo "usage: setup.sh [programs|deb]" >&2; exit 2 ;; esac
+case "$mode" in all|programs|web|deb) ;; *) echo "usage: setup.sh [programs|web|deb]" >&2; exit 2 ;; esac
 
 # One package a line in scripts/packages.d/*.txt, each list beside what needs
-# it. A package alone is one building the programs needs; "test" after it
-# marks one that only the tests, the benchmarks or the page need, "deb" one
-# that only building the Debian package needs.
+# it, and after the package its uses: "programs" for building kuku and
+# kuku-window, "web" for building the page, "deb" for building the Debian
+# package, "test" for the tests and benchmarks alone. A package alone is one
+# the programs need. Every package is installed by the whole set-up; a mode
+# installs those marked with its name.
 packages=()
 here=$(cd "$(dirname "$0")" && pwd)
 for list in "$here"/packages.d/*.txt; do
-  while read -r p use _; do
+  while read -r p uses; do
     case "$p" in ''|'#'*) continue ;; esac
-    case "$mode/$use" in
-      all/* | programs/ | deb/deb) packages+=("$p") ;;
-    esac
+    case "$mode" in all) ;; *) [[ " ${uses:-programs} " == *" $mode "* ]] || continue ;; esac
+    packages+=("$p")
   done <"$list"
 done
 
@@ -41,7 +45,7 @@ fi
 # dpkg-checkbuilddeps and apt-get build-dep (dpkg-dev comes with the list above).
 root=$(dirname "$here")
 build_deps=no
-if [ "$mode" != programs ] && [ -f "$root/debian/control" ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
+if { [ "$mode" = all ] || [ "$mode" = deb ]; } && [ -f "$root/debian/control" ] && ! dpkg-checkbuilddeps "$root/debian/control" >/dev/null 2>&1; then
   build_deps=yes
 fi
 
