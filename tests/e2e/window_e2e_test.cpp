@@ -771,9 +771,23 @@ TEST_F(WindowEndToEnd, AHeldKeyQueuesNoMoreThanTheKeyboardBuffer) {
     }
     std::this_thread::sleep_for(10ms);
   }
+  // What the server says of the key and the focus, should the repeats stop.
+  std::string state;
+  if (presses < 32) {
+    XKeyboardState keyboard{};
+    XGetKeyboardControl(d, &keyboard);
+    char down[32] = {};
+    XQueryKeymap(d, down);
+    const KeyCode a = XKeysymToKeycode(d, XStringToKeysym("a"));
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    state = "; auto repeat " + std::to_string(keyboard.global_auto_repeat) + ", a down " +
+            std::to_string((down[a / 8] >> (a % 8)) & 1) + ", focus " + std::to_string(focus) + " (kuku's " + window_ + ")";
+  }
   output_of("xdotool keyup a");
   XCloseDisplay(d);
-  ASSERT_GE(presses, 32) << "the held key was not repeated";
+  ASSERT_GE(presses, 32) << "the held key was not repeated" << state;
   kuku_->signal(SIGCONT);
   for (const auto until = Clock::now() + 30s; bursts(audio()).empty(); std::this_thread::sleep_for(20ms)) {
     ASSERT_LT(Clock::now(), until) << "no bell rang for the held key; the audio file holds "
