@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,26 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
       EXPECT_NE(help.find(std::string(o.what)), std::string::npos) << option;
     }
   }
-  EXPECT_EQ(line, "usage: kuku [--terminal | --window [--scale N] [--mute]] [--help] [--version]\n");
+  // One choice a front end, by name, each with its own options and no
+  // other's: [--a [--x] | --b [--y N]] [--help] [--version].
+  const std::string head = "usage: kuku [", tail = "] [--help] [--version]\n";
+  ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+  ASSERT_GT(line.size(), head.size() + tail.size());
+  ASSERT_EQ(line.compare(line.size() - tail.size(), tail.size(), tail), 0) << line;
+  std::vector<const host::FrontEnd*> by_name(app::front_ends().begin(), app::front_ends().end());
+  std::sort(by_name.begin(), by_name.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
+  std::string choices = line.substr(head.size(), line.size() - head.size() - tail.size());
+  for (std::size_t i = 0; i < by_name.size(); ++i) {
+    const std::size_t bar = choices.find(" | ");
+    const std::string choice = choices.substr(0, bar);
+    choices = bar == std::string::npos ? "" : choices.substr(bar + 3);
+    std::string expected = "--" + std::string(by_name[i]->name);
+    for (const host::Option& o : by_name[i]->options) {
+      expected += " [--" + std::string(o.name) + (o.value_name.empty() ? "" : " " + std::string(o.value_name)) + "]";
+    }
+    EXPECT_EQ(choice, expected) << "choice " << i << " of " << line;
+  }
+  EXPECT_EQ(choices, "") << "more choices than front ends: " << line;
 }
 
 TEST(Options, AnOptionOfAnotherFrontEndIsRefusedNamingItsOwner) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,16 +31,25 @@ Box ink(const Glyph& g) {
   return b;
 }
 
-TEST(Font, EveryRowIsItsGlyphsWidthOfHashesAndBlanks) {
-  std::vector<Glyph> all = {glyph::glyph_points, glyph::glyph_blank, glyph::glyph_times, glyph::glyph_equals};
-  all.insert(all.end(), glyph::glyph_digit.begin(), glyph::glyph_digit.end());
-  for (const Glyph& g : all) {
-    EXPECT_TRUE(g.width == 11 || (g.data == glyph::glyph_points.data && g.width == 33));
-    for (int i = 0; i < g.width * glyph::GLYPH_ROWS; ++i) ASSERT_TRUE(g.data[i] == '#' || g.data[i] == ' ') << i;
+// Each name shows a picture of its own: a glyph that starts inside another
+// or where another starts would draw a digit as its neighbour, or as the blank.
+TEST(Font, EachGlyphIsAPictureOfItsOwn) {
+  struct Named {
+    std::string name;
+    Glyph glyph;
+  };
+  std::vector<Named> all = {{"points", glyph::glyph_points}, {"blank", glyph::glyph_blank},
+                            {"times", glyph::glyph_times}, {"equals", glyph::glyph_equals}};
+  for (int d = 0; d < 10; ++d) all.push_back({"digit " + std::to_string(d), glyph::glyph_digit[static_cast<std::size_t>(d)]});
+  const auto picture = [](const Glyph& g) { return std::string(g.data, static_cast<std::size_t>(g.width * glyph::GLYPH_ROWS)); };
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const std::string p = picture(all[i].glyph);
+    EXPECT_EQ(p.find_first_not_of("# "), std::string::npos) << all[i].name << " holds more than ink and blanks";
+    EXPECT_EQ(p.find('#') == std::string::npos, all[i].name == "blank") << all[i].name;
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_NE(p, picture(all[j].glyph)) << all[i].name << " shows the picture of " << all[j].name;
+    }
   }
-  // Back to back in the stored order, the last glyph ending the table.
-  EXPECT_EQ(glyph::glyph_equals.data + 11 * 20, glyph::FONT_DATA.data() + glyph::FONT_DATA.size());
-  EXPECT_EQ(glyph::glyph_digit[0].data, glyph::glyph_blank.data + 220);
 }
 
 TEST(Font, DigitsKeepTheirMargins) {

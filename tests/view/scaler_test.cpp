@@ -207,9 +207,11 @@ TEST_P(Fractional, EachCheckerboardTakesTheColourOfItsOwnPair) {
   }
 }
 
-// The measure sees the stripes nearest-neighbour scaling makes at 1.5.
-TEST(Scaler, NearestNeighbourAtOneAndAHalfHasStripes) {
-  EXPECT_GT(stripe_spread(nearest(field(), 960, 600)), 0.2);
+// Stripes the picture itself has stay stripes at 1.5: only the dithered
+// field is evened. (So the measure above sees stripes where there are any.)
+TEST(Scaler, KeepsThePicturesOwnStripesAtOneAndAHalf) {
+  EXPECT_GT(stripe_spread(scaled(frame_of([](int x, int) { return x % 2 ? BLUE : BLACK; }), 960, 600)), 0.2);
+  EXPECT_GT(stripe_spread(scaled(frame_of([](int, int y) { return y % 2 ? BLUE : BLACK; }), 960, 600)), 0.2);
 }
 
 // Drawing again over the picture drawn last: only the rows a change reaches
