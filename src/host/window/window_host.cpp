@@ -325,7 +325,7 @@ void WindowHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard)
     int timeout = -1;
     const bool blinking = view::has_blinking_text(screen);
     if (blinking) timeout = static_cast<int>(view::ms_to_blink_change(now_ms()) + 1);
-    if (beeper_.open()) {
+    if (beeper_.in_use()) {
       const std::uint64_t now = now_ms(), close_at = last_bell_ms_ + AUDIO_KEPT_MS;
       if (now >= close_at) {
         beeper_.close();
