@@ -82,7 +82,7 @@ WindowHost::Video::Video() {
   setenv("SDL_VIDEO_X11_WMCLASS", "kuku", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kuku", 0);
   // kuku takes keys, never text: SDL's X input method would otherwise read
-  // the locale's whole Compose table (half a megabyte, some 45 ms) twice.
+  // the locale's whole Compose table twice, a wait at every start.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   // SDL asks the session bus for an input method at start; with no session
   // bus (ssh, a bare X server) libdbus would fork to try to start one.
