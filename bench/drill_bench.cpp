@@ -7,8 +7,8 @@
 #include "drill/program.h"
 #include "glyph/painter.h"
 #include "host/scripted/scripted_host.h"
-#include "machine/screen_services.h"
 #include "pc98/machine.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void BM_QuestionCycle(benchmark::State& state) {
   host.keep_bell_screens(false);
   host.set_key_delay_ms(230);
   pc98::Machine m(host);
-  machine::TickTimer timer(host);
+  services::TickTimer timer(host);
   drill::start_up(m, timer);
   int left = QUESTIONS;
   drill::DrillState* current = nullptr;
@@ -50,7 +50,7 @@ BENCHMARK(BM_QuestionCycle)->Unit(benchmark::kMillisecond);
 void BM_ShowQuestion(benchmark::State& state) {
   host::ScriptedHost host;
   pc98::Machine m(host);
-  machine::enter_graphics_mode(m);
+  services::enter_graphics_mode(m);
   std::uint16_t n = 0;
   for (auto _ : state) {
     drill::show_question(m, n % 10, n / 10 % 10);
@@ -63,7 +63,7 @@ BENCHMARK(BM_ShowQuestion);
 void BM_DrawGlyph(benchmark::State& state) {
   host::ScriptedHost host;
   pc98::Machine m(host);
-  machine::enter_graphics_mode(m);
+  services::enter_graphics_mode(m);
   for (auto _ : state) glyph::draw_glyph(m, glyph::glyph_digit[8], glyph::ANSWER_ONES_COLUMN, glyph::GLYPH_TOP_ROW, 6);
   benchmark::DoNotOptimize(m.screen().cells);
 }

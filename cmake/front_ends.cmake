@@ -4,11 +4,12 @@
 # defined in the library `target`, for kuku. The automatic choice tries the
 # front ends by TRY, lowest first; the last is the one that says why nothing
 # can run.
-#   kuku_front_end_program(NAME LIBRARY target INSTEAD_OF target DESTINATION dir)
-# makes one more program of the same table, with one entry's library swapped
-# for another (kuku-window: the window in its own process instead of the
-# hand-over to it), installed in `dir`; building kuku builds it.
-# app/CMakeLists.txt writes the table and makes the programs.
+#   kuku_front_end_program(NAME INSTEAD_OF name ENTRY symbol LIBRARY target DESTINATION dir)
+# makes one more program of the same table, with the front end `name`'s entry
+# and library replaced by `symbol` and `target` (kuku-window: the window in
+# its own process instead of the hand-over to it), installed in `dir`;
+# building kuku builds it. app/CMakeLists.txt writes each program's table and
+# makes the programs.
 function(kuku_front_end name)
   cmake_parse_arguments(arg "" "TRY;ENTRY;HEADER;LIBRARY" "" ${ARGN})
   foreach(key TRY ENTRY HEADER LIBRARY)
@@ -24,7 +25,13 @@ function(kuku_front_end name)
 endfunction()
 
 function(kuku_front_end_program name)
-  cmake_parse_arguments(arg "" "LIBRARY;INSTEAD_OF;DESTINATION" "" ${ARGN})
+  cmake_parse_arguments(arg "" "INSTEAD_OF;ENTRY;LIBRARY;DESTINATION" "" ${ARGN})
+  foreach(key INSTEAD_OF ENTRY LIBRARY DESTINATION)
+    if(NOT arg_${key})
+      message(FATAL_ERROR "kuku_front_end_program(${name}): ${key} missing")
+    endif()
+  endforeach()
   set_property(GLOBAL APPEND PROPERTY KUKU_FRONT_END_PROGRAMS ${name})
-  set_property(GLOBAL PROPERTY KUKU_FRONT_END_PROGRAM_${name} ${arg_INSTEAD_OF} ${arg_LIBRARY} ${arg_DESTINATION})
+  set_property(GLOBAL PROPERTY KUKU_FRONT_END_PROGRAM_${name} ${arg_INSTEAD_OF} ${arg_ENTRY} ${arg_LIBRARY}
+                                                              ${arg_DESTINATION})
 endfunction()

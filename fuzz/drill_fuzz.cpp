@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.set_key_delay_ms(size > 1 ? data[1] : 10);
 
   pc98::Machine m(host);
-  machine::TickTimer timer(host);
+  services::TickTimer timer(host);
   drill::start_up(m, timer);
   drill::DrillState state{m, timer};
   host.clock_reads = 0;

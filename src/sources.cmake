@@ -2,11 +2,11 @@
 # src/: the native build makes each room a library of its own, the web page's
 # build compiles them all into the page.
 set(KUKU_PC98_SOURCES pc98/console_stream.cpp pc98/graphics.cpp pc98/keycode.cpp)
-set(KUKU_MACHINE_SOURCES machine/screen_services.cpp machine/tick_timer.cpp)
+set(KUKU_SERVICES_SOURCES services/screen_services.cpp services/tick_timer.cpp)
 set(KUKU_CONSOLE_SOURCES console/answer_field.cpp console/keys.cpp console/text.cpp)
 set(KUKU_GLYPH_SOURCES glyph/painter.cpp)
 set(KUKU_DRILL_SOURCES drill/drill.cpp drill/program.cpp drill/question.cpp drill/score.cpp)
-set(KUKU_CORE_ROOMS PC98 MACHINE CONSOLE GLYPH DRILL)
+set(KUKU_CORE_ROOMS PC98 SERVICES CONSOLE GLYPH DRILL)
 set(KUKU_CORE_SOURCES)
 foreach(room ${KUKU_CORE_ROOMS})
   list(APPEND KUKU_CORE_SOURCES ${KUKU_${room}_SOURCES})

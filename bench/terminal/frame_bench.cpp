@@ -8,8 +8,8 @@
 #include "drill/program.h"
 #include "host/scripted/scripted_host.h"
 #include "host/terminal/cell_picture.h"
-#include "machine/tick_timer.h"
 #include "pc98/machine.h"
+#include "services/tick_timer.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void BM_StartUpScreen(benchmark::State& state) {
   host::ScriptedHost host;
   for (auto _ : state) {
     auto m = std::make_unique<pc98::Machine>(host);
-    machine::TickTimer timer(host);
+    services::TickTimer timer(host);
     drill::start_up(*m, timer);
     benchmark::DoNotOptimize(m->screen().pixels.data());
   }
@@ -27,7 +27,7 @@ BENCHMARK(BM_StartUpScreen)->Unit(benchmark::kMicrosecond);
 void BM_ComposeStartUpCells(benchmark::State& state) {
   host::ScriptedHost host;
   pc98::Machine m(host);
-  machine::TickTimer timer(host);
+  services::TickTimer timer(host);
   drill::start_up(m, timer);
   auto frame = std::make_unique<host::terminal::CellFrame>();
   for (auto _ : state) {

@@ -12,7 +12,7 @@
 #include "host/front_end.h"
 #include "host/scripted/scripted_host.h"
 #include "host/window/window_host.h"
-#include "machine/tick_timer.h"
+#include "services/tick_timer.h"
 #include "view/compositor.h"
 #include "view/scaler.h"
 #include "pc98/machine.h"

@@ -32,8 +32,8 @@ set(picture ${KUKU_COMPOSITOR_SOURCES} host/browser/browser_host.cpp)
 list(TRANSFORM picture PREPEND ${PROJECT_SOURCE_DIR}/src/)
 set_source_files_properties(${picture} TARGET_DIRECTORY kuku_page PROPERTIES COMPILE_OPTIONS "-O2;-finline-functions")
 # Asyncify takes every function that allocates or calls through a pointer for
-# one that may wait, and makes it able to unwind: a third of the wasm, and
-# slower. These never wait: the allocator, the type checks of the C++
+# one that may wait, and makes it able to unwind, which makes the wasm larger
+# and slower. These never wait: the allocator, the type checks of the C++
 # runtime, the narrator (whose glyph words are a pointer), the page's words
 # and the whole picture (the scaler, the compositor), drawn between waits. Names are the wasm's, with '.' for a space.
 set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*"
@@ -57,7 +57,7 @@ target_link_options(kuku_page PRIVATE
   -sMALLOC=emmalloc)
 # emscripten's JavaScript is shortened only as far as its spaces; terser
 # shortens its names as well, all but Module, which page.js sets up for it.
-# A slow phone fetches 10 KB less.
+# A slow phone fetches less.
 add_custom_command(TARGET kuku_page POST_BUILD BYPRODUCTS ${KUKU_PAGE_PROGRAM}/kuku.wasm
   COMMAND ${KUKU_TERSER} ${KUKU_PAGE_PROGRAM}/kuku.js --compress --toplevel --mangle reserved=[Module]
           -o ${KUKU_PAGE_PROGRAM}/kuku.short.js

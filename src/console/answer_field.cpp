@@ -5,7 +5,7 @@
 
 #include "console/keys.h"
 #include "console/text.h"
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 
 namespace console {
 
@@ -22,28 +22,28 @@ std::int16_t read_answer(pc98::Machine& m, char* destination, std::int16_t colum
   const auto current_column = [&] { return static_cast<std::int16_t>(column + 2 * count); };
 
   for (;;) {
-    machine::locate(m, current_column(), row);
+    services::locate(m, current_column(), row);
     print_text(m, FIELD_BLANKS);
     const KeyCode k = read_key(m);
     if (k == KEY_F1) return ANSWER_BROKEN_OFF;
     if (is_digit_key(k)) {
       if (count < max) {
         work[count] = static_cast<char>(pc98::key_char(k));
-        machine::set_text_color(m, machine::COLOUR_WHITE);
+        services::set_text_color(m, services::COLOUR_WHITE);
         print_wide(m, current_column(), row, &work[count], 1);
         ++count;
       } else {
         beep(m);
-        machine::locate(m, current_column(), row);
+        services::locate(m, current_column(), row);
         print_text(m, TWO_BLANKS);
       }
     } else if (k == KEY_BACKSPACE) {
       if (count > 0) {
         --count;
-        machine::locate(m, current_column(), row);
+        services::locate(m, current_column(), row);
         print_text(m, TWO_BLANKS);
       } else {
-        machine::locate(m, current_column(), row);
+        services::locate(m, current_column(), row);
         print_text(m, TWO_BLANKS);
         beep(m);
       }

@@ -1,11 +1,11 @@
 #include "console/keys.h"
 
 #include "console/text.h"
-#include "machine/dos.h"
+#include "services/dos.h"
 
 namespace console {
 
-KeyCode read_key(pc98::Machine& m) { return machine::bios_read_key(m); }
+KeyCode read_key(pc98::Machine& m) { return services::bios_read_key(m); }
 
 std::int16_t ask_yes_no(pc98::Machine& m) {
   for (;;) {

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "machine/dos.h"
-#include "machine/screen_services.h"
+#include "services/dos.h"
+#include "services/screen_services.h"
 
 namespace console {
 
@@ -36,7 +36,7 @@ std::uint64_t digits_value(const Digits& g) {
 }  // namespace
 
 void print_text(pc98::Machine& m, std::string_view text) {
-  machine::dos_write(m, text.substr(0, text.find('\0')));
+  services::dos_write(m, text.substr(0, text.find('\0')));
 }
 
 void print_format(pc98::Machine& m, std::string_view format, std::int32_t value) {
@@ -44,10 +44,10 @@ void print_format(pc98::Machine& m, std::string_view format, std::int32_t value)
     if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 'd') {
       char digits[12];
       const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-      machine::dos_write(m, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+      services::dos_write(m, std::string_view(digits, static_cast<std::size_t>(end - digits)));
       ++i;
     } else {
-      machine::dos_write(m, format.substr(i, 1));
+      services::dos_write(m, format.substr(i, 1));
     }
   }
 }
@@ -57,7 +57,7 @@ void beep(pc98::Machine& m) { print_text(m, "\x07"); }
 void print_row(pc98::Machine& m, std::int16_t column, std::int16_t row, const char* text, std::int16_t n) {
   // As the 80-byte row buffer would: at most 79 bytes, ending early at a zero byte.
   const auto len = static_cast<std::size_t>(std::clamp<std::int16_t>(n, 0, ROW_MAX));
-  machine::locate(m, column, row);
+  services::locate(m, column, row);
   print_text(m, std::string_view(text, len));
 }
 
@@ -68,13 +68,13 @@ void print_yen_row(pc98::Machine& m, std::int16_t column, std::int16_t row, cons
   int blank = len - 1;
   while (blank >= 0 && buffer[blank] != ' ') --blank;
   if (len > 0 && blank < 0) {
-    machine::locate(m, static_cast<std::int16_t>(column - 1), row);
+    services::locate(m, static_cast<std::int16_t>(column - 1), row);
     print_text(m, "\\");
     print_text(m, buffer);
     return;
   }
   if (blank >= 0 && blank != len - 1) buffer[blank] = '\\';
-  machine::locate(m, column, row);
+  services::locate(m, column, row);
   print_text(m, buffer);
 }
 
@@ -84,7 +84,7 @@ void print_wide(pc98::Machine& m, std::int16_t column, std::int16_t row, const c
     const auto c = static_cast<std::uint8_t>(*text);
     const auto entry = std::find_if(wide_chars.begin(), wide_chars.end(), [c](const WideChar& w) { return w.half == c; });
     if (entry == wide_chars.end()) return;  // every later step would see the same character
-    machine::locate(m, static_cast<std::int16_t>(std::clamp(column + 2 * written, -1, 81)), row);
+    services::locate(m, static_cast<std::int16_t>(std::clamp(column + 2 * written, -1, 81)), row);
     print_text(m, entry->full.sjis);
     ++text;
     ++written;
@@ -108,14 +108,14 @@ void erase_lines(pc98::Machine& m, std::int16_t first_row, std::int16_t last_row
   const int first = std::max<int>(first_row, 0);
   const int last = std::min<int>(last_row, pc98::TEXT_ROWS + 1);
   for (int row = first; row <= last; ++row) {
-    machine::locate(m, column, static_cast<std::int16_t>(row));
+    services::locate(m, column, static_cast<std::int16_t>(row));
     print_text(m, "\x1b[K");
   }
 }
 
-void flush_keyboard(pc98::Machine& m) { machine::dos_flush_keyboard(m); }
+void flush_keyboard(pc98::Machine& m) { services::dos_flush_keyboard(m); }
 
-std::int16_t read_char_no_echo(pc98::Machine& m) { return machine::dos_read_char_no_echo(m); }
+std::int16_t read_char_no_echo(pc98::Machine& m) { return services::dos_read_char_no_echo(m); }
 
 std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t cell_x, std::int16_t cell_y, std::int16_t length,
                                 std::int16_t kind, std::int16_t colour) {
@@ -125,12 +125,12 @@ std::int16_t set_text_attribute(pc98::Machine& m, std::int16_t cell_x, std::int1
   }
   const auto attr = static_cast<std::uint8_t>(pc98::colour_attribute(colour) | ((kind & 1) ? pc98::ATTR_BLINK : 0) |
                                               ((kind & 2) ? pc98::ATTR_REVERSE : 0));
-  for (int x = cell_x; x < cell_x + length; ++x) machine::write_text_attribute(m, x, cell_y, attr);
+  for (int x = cell_x; x < cell_x + length; ++x) services::write_text_attribute(m, x, cell_y, attr);
   return 0;
 }
 
 std::int16_t drive_status(pc98::Machine& m, std::int16_t unit) {
-  const std::uint8_t status = machine::disk_bios_sense(m, static_cast<std::uint8_t>(unit & 0xFF));
+  const std::uint8_t status = services::disk_bios_sense(m, static_cast<std::uint8_t>(unit & 0xFF));
   switch (status >> 4) {
     case 0x1:
       return -2;

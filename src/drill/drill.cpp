@@ -7,7 +7,7 @@
 #include "console/text.h"
 #include "drill/messages.h"
 #include "glyph/painter.h"
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 
 namespace drill {
 
@@ -25,36 +25,36 @@ void paint_question(pc98::Machine& m, const Question& q, std::int16_t colour) {
 }
 
 void show_count(pc98::Machine& m, std::int16_t colour, std::int16_t row, const SjisText& format, std::uint16_t count) {
-  machine::set_text_color(m, colour);
-  machine::locate(m, 0, row);
+  services::set_text_color(m, colour);
+  services::locate(m, 0, row);
   console::print_format(m, format.sjis, count);
 }
 }  // namespace
 
 void show_question(pc98::Machine& m, std::uint16_t right, std::uint16_t left) {
   using namespace glyph;
-  draw_glyph(m, glyph_blank, ANSWER_TENS_COLUMN, GLYPH_TOP_ROW, machine::COLOUR_YELLOW);
-  draw_glyph(m, glyph_blank, ANSWER_ONES_COLUMN, GLYPH_TOP_ROW, machine::COLOUR_YELLOW);
-  paint_question(m, Question{right, left, 0, 0}, machine::COLOUR_YELLOW);
+  draw_glyph(m, glyph_blank, ANSWER_TENS_COLUMN, GLYPH_TOP_ROW, services::COLOUR_YELLOW);
+  draw_glyph(m, glyph_blank, ANSWER_ONES_COLUMN, GLYPH_TOP_ROW, services::COLOUR_YELLOW);
+  paint_question(m, Question{right, left, 0, 0}, services::COLOUR_YELLOW);
 }
 
 pc98::KeyCode on_correct(DrillState& d, std::uint16_t right, std::uint16_t left) {
   d.tally.correct = count_up(d.tally.correct);
-  show_count(d.computer, machine::COLOUR_WHITE, CORRECT_ROW, MSG_CORRECT_COUNT, d.tally.correct);
-  paint_question(d.computer, Question{right, left, 0, 0}, machine::COLOUR_YELLOW);
+  show_count(d.computer, services::COLOUR_WHITE, CORRECT_ROW, MSG_CORRECT_COUNT, d.tally.correct);
+  paint_question(d.computer, Question{right, left, 0, 0}, services::COLOUR_YELLOW);
   return console::read_key(d.computer);
 }
 
 void on_wrong(DrillState& d, std::int16_t answer) {
   pc98::Machine& m = d.computer;
   d.tally.wrong = count_up(d.tally.wrong);
-  show_count(m, machine::COLOUR_RED, WRONG_ROW, MSG_WRONG_COUNT, d.tally.wrong);
-  paint_question(m, d.question, machine::COLOUR_BLACK);
-  glyph::draw_answer(m, answer, machine::COLOUR_BLACK);
+  show_count(m, services::COLOUR_RED, WRONG_ROW, MSG_WRONG_COUNT, d.tally.wrong);
+  paint_question(m, d.question, services::COLOUR_BLACK);
+  glyph::draw_answer(m, answer, services::COLOUR_BLACK);
   console::beep(m);
   console::beep(m);
-  paint_question(m, d.question, machine::COLOUR_RED);
-  glyph::draw_answer(m, answer, machine::COLOUR_RED);
+  paint_question(m, d.question, services::COLOUR_RED);
+  glyph::draw_answer(m, answer, services::COLOUR_RED);
 }
 
 void run_drill(DrillState& d) {
@@ -72,7 +72,7 @@ void run_drill(DrillState& d) {
         break;
       }
       const std::int16_t answer = console::parse_int(answer_text, ANSWER_DIGITS);
-      glyph::draw_answer(m, answer, machine::COLOUR_YELLOW);
+      glyph::draw_answer(m, answer, services::COLOUR_YELLOW);
       if (static_cast<std::uint16_t>(answer) == d.question.product()) {
         answered = true;
         if (on_correct(d, d.question.right, d.question.left) == console::KEY_F1) want_quit = true;
@@ -81,12 +81,12 @@ void run_drill(DrillState& d) {
       }
     }
     if (want_quit) {
-      machine::set_text_color(m, machine::COLOUR_WHITE);
-      machine::locate(m, PROMPT_COLUMN, PROMPT_ROW);
+      services::set_text_color(m, services::COLOUR_WHITE);
+      services::locate(m, PROMPT_COLUMN, PROMPT_ROW);
       console::print_text(m, MSG_QUIT_PROMPT.sjis);
       if (console::ask_yes_no(m) == console::ANSWER_NO) {
         want_quit = false;
-        machine::locate(m, PROMPT_COLUMN, PROMPT_ROW);
+        services::locate(m, PROMPT_COLUMN, PROMPT_ROW);
         console::print_text(m, QUIT_PROMPT_BLANKS);
       }
     }

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "drill/question.h"
-#include "machine/tick_timer.h"
 #include "pc98/keycode.h"
 #include "pc98/machine.h"
+#include "services/tick_timer.h"
 
 namespace drill {
 
@@ -20,7 +20,7 @@ struct Tally {
 // Everything the drill keeps for the whole run.
 struct DrillState {
   pc98::Machine& computer;
-  machine::TickTimer& timer;
+  services::TickTimer& timer;
   Question question{};
   Tally tally{};
 };

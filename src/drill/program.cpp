@@ -3,13 +3,13 @@
 #include "console/text.h"
 #include "drill/messages.h"
 #include "drill/score.h"
-#include "machine/dos.h"
-#include "machine/screen_services.h"
+#include "services/dos.h"
+#include "services/screen_services.h"
 
 namespace drill {
 
 namespace {
-using namespace machine;
+using namespace services;
 
 // The one-pixel checkerboard: colour 1 wherever x + y is odd.
 void draw_background(pc98::Machine& m) {

@@ -13,9 +13,9 @@ namespace drill {
 std::uint16_t clock_seconds(pc98::Machine& m);
 
 // Steps up to the first question: mode, clear, timer, background, box, labels.
-void start_up(pc98::Machine& m, machine::TickTimer& timer);
+void start_up(pc98::Machine& m, services::TickTimer& timer);
 // From the end of the drill: timer off, score, one key, screen cleared.
-void shut_down(pc98::Machine& m, machine::TickTimer& timer, const Tally& tally);
+void shut_down(pc98::Machine& m, services::TickTimer& timer, const Tally& tally);
 // The whole run; returns the tally for whoever wants to look.
 Tally run_program(pc98::Machine& m);
 

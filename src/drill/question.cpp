@@ -18,7 +18,7 @@ void choose_question(Question& q, std::uint16_t ticks_low, std::uint16_t seconds
   q.prev_left = q.left;
 }
 
-void next_question(pc98::Machine& m, const machine::TickTimer& timer, Question& q) {
+void next_question(pc98::Machine& m, const services::TickTimer& timer, Question& q) {
   const std::uint16_t seconds = clock_seconds(m);
   const auto ticks_low = static_cast<std::uint16_t>(timer.tick_read() & 0xFFFF);
   choose_question(q, ticks_low, seconds);

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "machine/tick_timer.h"
 #include "pc98/machine.h"
+#include "services/tick_timer.h"
 
 namespace drill {
 
@@ -20,6 +20,6 @@ struct Question {
 // The step itself, from the tick count's low word and the seconds.
 void choose_question(Question& q, std::uint16_t ticks_low, std::uint16_t seconds);
 // Reads the clock's seconds, then the tick counter, and chooses the next pair.
-void next_question(pc98::Machine& m, const machine::TickTimer& timer, Question& q);
+void next_question(pc98::Machine& m, const services::TickTimer& timer, Question& q);
 
 }  // namespace drill

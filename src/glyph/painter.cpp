@@ -1,7 +1,7 @@
 #include "glyph/painter.h"
 
 #include "console/text.h"
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 
 namespace glyph {
 
@@ -13,7 +13,7 @@ void draw_operand(pc98::Machine& m, std::int16_t digit, std::int16_t column, std
 }  // namespace
 
 void draw_glyph(pc98::Machine& m, const Glyph& glyph, std::int16_t column, std::int16_t top_row, std::int16_t colour) {
-  machine::set_text_color(m, colour);
+  services::set_text_color(m, colour);
   for (int i = 0; i < GLYPH_ROWS; ++i) {
     console::print_row(m, column, static_cast<std::int16_t>(top_row + i), glyph.row(i), glyph.width);
   }

@@ -60,8 +60,8 @@ class Settings {
 };
 
 // A front end as the program's table holds it. Its folder's CMakeLists.txt
-// registers it (kuku_front_end); the program tries the front ends in the
-// order they are registered with.
+// registers it (kuku_front_end); the program tries the front ends by the TRY
+// each is registered with, lowest first.
 struct FrontEnd {
   std::string_view name;  // --NAME chooses it
   std::string_view what;  // for --help

@@ -21,8 +21,9 @@ namespace pc98 {
 
 // The console bell: a beep of a fifth of a second, then a short silence that
 // keeps two bells two and lets the black flash of a wrong answer be seen.
-// Every host's bell lasts this long, sound or none, and every beep is of this
-// pitch (the page's build writes it into page.js).
+// The terminal's, the window's and the page's bells last this long, sound or
+// none (the scripted host's takes no time, its clock being the test's), and
+// every beep is of this pitch (the page's build writes it into page.js).
 inline constexpr int BELL_TONE_MS = 200;
 inline constexpr int BELL_GAP_MS = 50;
 inline constexpr int BELL_FREQUENCY = 2000;

@@ -16,8 +16,8 @@ constexpr int WEIGHT_BITS = 12;
 
 // Whether two rows hold the same bytes (`bytes` a multiple of 64). Every
 // frame compares its rows with those beside them and with the frame before,
-// 3 MB; the page's C library compares a byte at a time, this eight, and
-// looks whether they differed every 64.
+// megabytes at a large size; the page's C library compares a byte at a time,
+// this eight, and looks whether they differed every 64.
 bool same_bytes(const void* a, const void* b, std::size_t bytes) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console/keys.h"
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -37,7 +37,7 @@ class AnswerField : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(AnswerField, FollowsItsStateTable) {
   const FieldCase& c = GetParam();
   test::Rig rig;
-  machine::enter_graphics_mode(rig.m);
+  services::enter_graphics_mode(rig.m);
   for (KeyCode k : c.keys) rig.host.add_key(k);
   char destination[10];
   std::memset(destination, 'z', sizeof destination);
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnswerFieldScreen, BlanksEightCellsBeforeEveryWaitAndTwoForBackspace) {
   test::Rig rig;
-  machine::enter_graphics_mode(rig.m);
-  machine::locate(rig.m, 70, 23);
+  services::enter_graphics_mode(rig.m);
+  services::locate(rig.m, 70, 23);
   rig.m.console_stream().write("XXXXXXXXXX");  // what an earlier call left, and more
   std::vector<std::string> at_wait;
   rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) { at_wait.push_back(test::text_at(s, 70, 23, 11)); });
@@ -103,8 +103,8 @@ TEST(AnswerFieldScreen, BlanksEightCellsBeforeEveryWaitAndTwoForBackspace) {
 
 TEST(AnswerFieldScreen, EchoesInWhiteWhateverColourWasSet) {
   test::Rig rig;
-  machine::enter_graphics_mode(rig.m);
-  machine::set_text_color(rig.m, 4);
+  services::enter_graphics_mode(rig.m);
+  services::set_text_color(rig.m, 4);
   std::vector<std::uint8_t> last_blank;
   rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) { last_blank.push_back(test::attr_at(s, 77, 23)); });
   rig.host.add_keys({main_digit(3), KEY_ENTER});

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/keys.h"
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -16,11 +16,11 @@ struct TextTest : ::testing::Test {
   test::Rig rig;
   pc98::Machine& m = rig.m;
   const pc98::Screen& screen = rig.m.screen();
-  void SetUp() override { machine::enter_graphics_mode(m); }
+  void SetUp() override { services::enter_graphics_mode(m); }
 };
 
 TEST_F(TextTest, BeepRingsOnceAndLeavesTheScreen) {
-  machine::locate(m, 10, 10);
+  services::locate(m, 10, 10);
   const pc98::Screen before = screen;
   console::beep(m);
   EXPECT_EQ(rig.host.bell_count(), 1u);
@@ -63,7 +63,7 @@ TEST_F(TextTest, PrintWideWritesFullWidthCharactersUntilOneHasNoWideForm) {
       {"9", 0, "        "},
   };
   for (const Case& c : cases) {
-    machine::locate(m, 70, 23);
+    services::locate(m, 70, 23);
     m.console_stream().write("        ");
     console::print_wide(m, 70, 23, c.text, c.count);
     EXPECT_EQ(text_at(screen, 70, 23, 8), c.shown) << c.text;

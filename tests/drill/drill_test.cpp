@@ -209,7 +209,7 @@ TEST(Tally, StopsAt65535AndShowsUnsigned) {
   for (const Case& c : cases) {
     test::Rig rig;
     rig.host.add_keys({SPACE});
-    machine::TickTimer timer(rig.host);
+    services::TickTimer timer(rig.host);
     drill::DrillState d{rig.m, timer};
     d.question = {4, 3, 4, 3};
     d.tally = {c.before, c.before};

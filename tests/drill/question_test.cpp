@@ -38,7 +38,7 @@ TEST(NextQuestion, ReadsTheClockSecondsAndTheTickCounter) {
   host::ScriptedHost h;
   h.set_time_of_day({10, 20, 47});
   pc98::Machine m(h);
-  machine::TickTimer timer(h);
+  services::TickTimer timer(h);
   EXPECT_EQ(drill::clock_seconds(m), 47);
   timer.tick_set(drill::clock_seconds(m));
   timer.timer_start();

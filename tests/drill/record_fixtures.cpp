@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   host::ScriptedHost host;
   host.set_time_of_day(test::START_UP_TIME);
   pc98::Machine m(host);
-  machine::TickTimer timer(host);
+  services::TickTimer timer(host);
   drill::start_up(m, timer);
   const std::string path = std::string(argv[1]) + "/start_up_screen.txt";
   std::ofstream out(path);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(Score, ShowsUpToThreeDigitsAndTheUnitGlyphAcrossTheTop) {
                         {9, 91, BLANK, BLANK, 9}, {1, 100, BLANK, BLANK, 0}, {53, 47, BLANK, 5, 3}, {0, 0, BLANK, BLANK, 0}};
   for (const Case& c : cases) {
     test::Rig rig;
-    machine::enter_graphics_mode(rig.m);
+    services::enter_graphics_mode(rig.m);
     drill::show_score(rig.m, {c.correct, c.wrong}, 6);
     const pc98::Screen& s = rig.m.screen();
     EXPECT_EQ(slot_digit(s, 5), c.hundreds) << c.correct << "/" << c.wrong;

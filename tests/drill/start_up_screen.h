@@ -7,8 +7,8 @@
 
 #include "drill/program.h"
 #include "host/scripted/scripted_host.h"
-#include "machine/tick_timer.h"
 #include "pc98/machine.h"
+#include "services/tick_timer.h"
 #include "view/sjis.h"
 
 namespace test {

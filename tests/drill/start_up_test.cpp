@@ -14,7 +14,7 @@ using test::text_at;
 
 struct StartUp : ::testing::Test {
   test::Rig rig;
-  machine::TickTimer timer{rig.host};
+  services::TickTimer timer{rig.host};
   const pc98::Screen& s = rig.m.screen();
   void SetUp() override {
     rig.host.set_time_of_day(test::START_UP_TIME);

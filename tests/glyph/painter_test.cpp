@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -14,7 +14,7 @@ struct PainterTest : ::testing::Test {
   test::Rig rig;
   pc98::Machine& m = rig.m;
   const pc98::Screen& s = rig.m.screen();
-  void SetUp() override { machine::enter_graphics_mode(m); }
+  void SetUp() override { services::enter_graphics_mode(m); }
   // The colour that unpainted text would take now.
   std::uint8_t current_attr() { return rig.m.console_stream().attribute(); }
 };
@@ -38,7 +38,7 @@ TEST_F(PainterTest, ValuesOutsideTheirSlotsPaintNothingAndLeaveTheColour) {
   glyph::draw_answer(m, 34, 4);
   glyph::draw_left_operand(m, 5, 4);
   glyph::draw_right_operand(m, 6, 4);
-  machine::set_text_color(m, 7);
+  services::set_text_color(m, 7);
   const pc98::Screen before = s;
   for (std::int16_t v : std::initializer_list<std::int16_t>{82, 99, -1, 32767, -32768}) glyph::draw_answer(m, v, 0);
   for (std::int16_t v : std::initializer_list<std::int16_t>{10, -1}) {

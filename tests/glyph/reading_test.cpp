@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "drill/score.h"
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr int BLANK = -1;
 
 struct Reading : ::testing::Test {
   test::Rig rig;
-  void SetUp() override { machine::enter_graphics_mode(rig.m); }
+  void SetUp() override { services::enter_graphics_mode(rig.m); }
   void paint(const glyph::Glyph& g, int column) {
     glyph::draw_glyph(rig.m, g, static_cast<std::int16_t>(column), glyph::GLYPH_TOP_ROW, 7);
   }
@@ -56,11 +56,11 @@ TEST_F(Reading, AGlyphWithOneCellMoreOrLessIsNone) {
 
 TEST_F(Reading, EveryScoreIsReadAsShowScorePaintsIt) {
   for (std::uint16_t score = 0; score <= 100; ++score) {
-    machine::clear_screen(rig.m, machine::CLEAR_BOTH_LAYERS);
+    services::clear_screen(rig.m, services::CLEAR_BOTH_LAYERS);
     drill::show_score(rig.m, drill::Tally{score, static_cast<std::uint16_t>(100 - score)}, 6);
     EXPECT_EQ(drill::score_in(cells()), score);
   }
-  machine::clear_screen(rig.m, machine::CLEAR_BOTH_LAYERS);
+  services::clear_screen(rig.m, services::CLEAR_BOTH_LAYERS);
   EXPECT_EQ(drill::score_in(cells()), std::nullopt);
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "drill/program.h"
-#include "machine/tick_timer.h"
+#include "services/tick_timer.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -73,7 +73,7 @@ struct StartUp : ::testing::Test {
   test::Rig rig;
   PixelFrame frame;
   void SetUp() override {
-    machine::TickTimer timer(rig.host);
+    services::TickTimer timer(rig.host);
     drill::start_up(rig.m, timer);
     view::compose_pixels(rig.m.screen(), 0, frame);
   }

@@ -55,7 +55,7 @@ void BrowserHost::resize(int width, int height) {
 
 void BrowserHost::show(bool whole) {
   // Not cleared: the scaler writes every byte, and clearing megabytes first
-  // made the first frame tens of milliseconds later.
+  // made the first frame noticeably later.
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4;
   if (size != rgba_size_) {
     rgba_.reset(new std::uint8_t[size]);

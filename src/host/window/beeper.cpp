@@ -159,7 +159,7 @@ Beeper::~Beeper() {
 
 void Beeper::start() {
   if (!audio_) return;
-  open_ = true;
+  in_use_ = true;
   if (!thread_.joinable()) thread_ = std::thread([audio = audio_] { audio->run(); });
   const std::lock_guard lock(audio_->m);
   ++audio_->asked;
@@ -177,7 +177,7 @@ void Beeper::drop() {
 }
 
 void Beeper::close() {
-  open_ = false;
+  in_use_ = false;
   if (!audio_) return;
   const std::lock_guard lock(audio_->m);
   audio_->close = true;

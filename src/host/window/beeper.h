@@ -35,8 +35,9 @@ class Beeper {
   void start();
   // Closes the device until the next bell.
   void close();
-  // True from a bell until close().
-  bool open() const { return open_; }
+  // True from a bell until close(): the device is open, or being opened on
+  // the Beeper's thread, and is to be closed when the bells are over.
+  bool in_use() const { return in_use_; }
   // True once the bell started last has been handed to the sound card, or
   // while the device is known to be stalled (a bell was dropped and none
   // has played since), so that no later bell waits for it again.
@@ -50,7 +51,7 @@ class Beeper {
 
  private:
   struct Audio;
-  bool open_ = false;
+  bool in_use_ = false;
   std::shared_ptr<Audio> audio_;  // shared with the thread, which may outlive the Beeper; none when muted
   std::thread thread_;            // started at the first bell
 };

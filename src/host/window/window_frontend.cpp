@@ -31,6 +31,6 @@ void run(const Settings& settings, const Program& program) {
 
 // Whether the display really opens is found by opening it, once: run says
 // Unavailable when it does not, and the automatic choice goes on.
-const FrontEnd FRONT_END = front_end(display_named, run);
+const FrontEnd IN_PROCESS = front_end(display_named, run);
 
 }  // namespace host::window

@@ -1,8 +1,9 @@
-// The window front end as the program's table sees it. kuku itself links the
-// entry that hands over to kuku-window (window_hand_over.cpp), a program of
-// its own with SDL and the font, so that the drill in a terminal loads none of
-// that; kuku-window links the entry that runs the window in its own process
-// (window_frontend.cpp).
+// The window front end as the programs' tables see it. kuku's table holds
+// HAND_OVER (window_hand_over.cpp), which hands over to kuku-window, a program
+// of its own with SDL and the font, so that the drill in a terminal loads none
+// of that; kuku-window's table holds IN_PROCESS (window_frontend.cpp), which
+// runs the window in its own process. Each program names its entry in
+// src/host/window/CMakeLists.txt.
 #pragma once
 
 #include "host/front_end.h"
@@ -20,6 +21,6 @@ constexpr FrontEnd front_end(bool (*can_run_here)(), void (*run)(const Settings&
   return {"window", "play in a window as large as fits, with sound", OPTIONS, can_run_here, run};
 }
 
-extern const FrontEnd FRONT_END;
+extern const FrontEnd HAND_OVER, IN_PROCESS;
 
 }  // namespace host::window

@@ -38,6 +38,6 @@ void hand_over(const Settings& settings, const Program&) {
 
 }  // namespace
 
-const FrontEnd FRONT_END = front_end(can_hand_over, hand_over);
+const FrontEnd HAND_OVER = front_end(can_hand_over, hand_over);
 
 }  // namespace host::window

@@ -82,7 +82,7 @@ WindowHost::Video::Video() {
   setenv("SDL_VIDEO_X11_WMCLASS", "kuku", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kuku", 0);
   // kuku takes keys, never text: SDL's X input method would otherwise read
-  // the locale's whole Compose table (half a megabyte, some 45 ms) twice.
+  // the locale's whole Compose table twice, a wait at every start.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   // SDL asks the session bus for an input method at start; with no session
   // bus (ssh, a bare X server) libdbus would fork to try to start one.
@@ -325,7 +325,7 @@ void WindowHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard)
     int timeout = -1;
     const bool blinking = view::has_blinking_text(screen);
     if (blinking) timeout = static_cast<int>(view::ms_to_blink_change(now_ms()) + 1);
-    if (beeper_.open()) {
+    if (beeper_.in_use()) {
       const std::uint64_t now = now_ms(), close_at = last_bell_ms_ + AUDIO_KEPT_MS;
       if (now >= close_at) {
         beeper_.close();

@@ -11,8 +11,8 @@
 #include "drill/score.h"
 #include "glyph/painter.h"
 #include "host/scripted/scripted_host.h"
-#include "machine/screen_services.h"
 #include "pc98/machine.h"
+#include "services/screen_services.h"
 
 namespace {
 
@@ -25,23 +25,23 @@ constexpr const char* ENTER = "\x93\x9a\x82\xa6\x82\xf0\x93\xfc\x82\xea\x82\xc4\
 
 class Page : public ::testing::Test {
  protected:
-  Page() : computer_(host_) { machine::clear_screen(computer_, machine::CLEAR_BOTH_LAYERS); }
+  Page() : computer_(host_) { services::clear_screen(computer_, services::CLEAR_BOTH_LAYERS); }
 
   void write(int column, int row, const char* sjis) {
-    machine::locate(computer_, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
+    services::locate(computer_, static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
     console::print_text(computer_, sjis);
   }
   void question(int left, int right, int answer = -1) {
-    glyph::draw_left_operand(computer_, static_cast<std::int16_t>(left), machine::COLOUR_YELLOW);
-    glyph::draw_glyph(computer_, glyph::glyph_times, glyph::TIMES_COLUMN, glyph::GLYPH_TOP_ROW, machine::COLOUR_YELLOW);
-    glyph::draw_right_operand(computer_, static_cast<std::int16_t>(right), machine::COLOUR_YELLOW);
+    glyph::draw_left_operand(computer_, static_cast<std::int16_t>(left), services::COLOUR_YELLOW);
+    glyph::draw_glyph(computer_, glyph::glyph_times, glyph::TIMES_COLUMN, glyph::GLYPH_TOP_ROW, services::COLOUR_YELLOW);
+    glyph::draw_right_operand(computer_, static_cast<std::int16_t>(right), services::COLOUR_YELLOW);
     glyph::draw_glyph(computer_, glyph::glyph_equals, glyph::EQUALS_COLUMN, glyph::GLYPH_TOP_ROW,
-                      machine::COLOUR_YELLOW);
+                      services::COLOUR_YELLOW);
     glyph::draw_glyph(computer_, glyph::glyph_blank, glyph::ANSWER_TENS_COLUMN, glyph::GLYPH_TOP_ROW,
-                      machine::COLOUR_YELLOW);
+                      services::COLOUR_YELLOW);
     glyph::draw_glyph(computer_, glyph::glyph_blank, glyph::ANSWER_ONES_COLUMN, glyph::GLYPH_TOP_ROW,
-                      machine::COLOUR_YELLOW);
-    if (answer >= 0) glyph::draw_answer(computer_, static_cast<std::int16_t>(answer), machine::COLOUR_RED);
+                      services::COLOUR_YELLOW);
+    if (answer >= 0) glyph::draw_answer(computer_, static_cast<std::int16_t>(answer), services::COLOUR_RED);
   }
   const pc98::Screen& screen() { return computer_.screen(); }
 
@@ -73,8 +73,8 @@ TEST_F(Page, BigGlyphsSayTheScore) {
       {{1, 9}, "10\x93\x5f"},
   };
   for (const auto& row : rows) {
-    machine::clear_screen(computer_, machine::CLEAR_BOTH_LAYERS);
-    drill::show_score(computer_, row.tally, machine::COLOUR_YELLOW);
+    services::clear_screen(computer_, services::CLEAR_BOTH_LAYERS);
+    drill::show_score(computer_, row.tally, services::COLOUR_YELLOW);
     EXPECT_EQ(app::big_glyph_words(screen()), row.words) << row.tally.correct << " of " << row.tally.wrong;
   }
 }
@@ -122,7 +122,7 @@ TEST(PageFields, TheAnswerFieldRightBesideItsLabel) {
   host::ScriptedHost host;
   pc98::Machine computer(host);
   Narrator narrator([](const pc98::Screen&) { return std::string(); }, app::page_fields());
-  machine::locate(computer, 50, 23);
+  services::locate(computer, 50, 23);
   console::print_text(computer, ENTER);
   console::print_wide(computer, 70, 23, "4", 1);
   EXPECT_EQ(narrator.news(computer.screen()), std::string(ENTER) + " \x82\x53");  // ４

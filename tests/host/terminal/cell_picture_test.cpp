@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "drill/program.h"
-#include "machine/tick_timer.h"
+#include "services/tick_timer.h"
 #include "support/machine_rig.h"
 
 namespace {
@@ -191,7 +191,7 @@ TEST_F(CellPicture, DrawsSplitGraphicsInOneColourWithoutBlocks) {
 // the background's dark blue around them.
 TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   test::Rig rig;
-  machine::TickTimer timer(rig.host);
+  services::TickTimer timer(rig.host);
   drill::start_up(rig.m, timer);
   const pc98::Screen& s = rig.m.screen();
   auto cell = [&](int column) { return term_cell_at(s, column - 1, 22, ColourDepth::Colours256); };

@@ -234,9 +234,9 @@ const kuku_page = (() => {
   // Browsers let a page sound only after a key or a tap, and Safari only from
   // within that key's or tap's own handler: the audio is resumed there, after
   // the page's own handlers, so the key's frame is drawn first (the program
-  // runs in the microtasks between them). Making it takes tens of
-  // milliseconds the first time, so it is made, silent, once the first frame
-  // has been painted, or by the key that comes before.
+  // runs in the microtasks between them). Making it is slow the first time,
+  // so it is made, silent, once the first frame has been painted, or by the
+  // key that comes before.
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {

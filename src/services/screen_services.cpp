@@ -1,6 +1,6 @@
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 
-namespace machine {
+namespace services {
 
 void enter_graphics_mode(pc98::Machine& m) { m.graphics().select_mode(pc98::MODE_640X400_8_COLOURS); }
 
@@ -44,4 +44,4 @@ void draw_box(pc98::Machine& m, std::int16_t x1, std::int16_t y1, std::int16_t x
   m.graphics().rectangle(filled != 0 ? pc98::RECT_FILLED : pc98::RECT_OUTLINE, x1, y1, x2, y2);
 }
 
-}  // namespace machine
+}  // namespace services

@@ -8,7 +8,7 @@
 #include "pc98/keyboard.h"
 #include "pc98/machine.h"
 
-namespace machine {
+namespace services {
 
 // Formatted output ends here: DOS standard output, which is the console.
 inline void dos_write(pc98::Machine& m, std::string_view bytes) { m.console_stream().write(bytes); }
@@ -29,4 +29,4 @@ inline void write_text_attribute(pc98::Machine& m, int cell_x, int cell_y, std::
   m.screen().cell(cell_x, cell_y).attr = attr;
 }
 
-}  // namespace machine
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "machine/screen_services.h"
+#include "services/screen_services.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace machine;
+using namespace services;
 using test::text_at;
 
 struct ScreenServicesTest : ::testing::Test {

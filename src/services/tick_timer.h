@@ -7,7 +7,7 @@
 
 #include "pc98/host.h"
 
-namespace machine {
+namespace services {
 
 class TickTimer {
  public:
@@ -29,4 +29,4 @@ class TickTimer {
   bool running_ = false;
 };
 
-}  // namespace machine
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "machine/tick_timer.h"
+#include "services/tick_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace {
 
 TEST(TickTimer, CountsAHundredTicksASecondFromWhereItWasSet) {
   host::ScriptedHost h;
-  machine::TickTimer t(h);
+  services::TickTimer t(h);
   EXPECT_EQ(t.tick_read(), 0u);
   t.tick_set(47);
   h.advance_ms(5000);  // stopped: nothing counts
@@ -24,7 +24,7 @@ TEST(TickTimer, CountsAHundredTicksASecondFromWhereItWasSet) {
 
 TEST(TickTimer, FreezesAfterStop) {
   host::ScriptedHost h;
-  machine::TickTimer t(h);
+  services::TickTimer t(h);
   t.timer_start();
   h.advance_ms(2345);
   t.timer_stop();
@@ -35,7 +35,7 @@ TEST(TickTimer, FreezesAfterStop) {
 
 TEST(TickTimer, CarriesIntoTheHighWordAndWrapsToZero) {
   host::ScriptedHost h;
-  machine::TickTimer t(h);
+  services::TickTimer t(h);
   t.tick_set(0x0000FFFF);
   t.timer_start();
   h.advance_ms(10);

@@ -7,7 +7,7 @@
 
 #include "pc98/machine.h"
 
-namespace machine {
+namespace services {
 
 // Text colours used by the drill (see text_colour_attribute for the bytes).
 inline constexpr std::int16_t COLOUR_BLACK = 0;
@@ -35,4 +35,4 @@ void draw_line(pc98::Machine& m, std::int16_t x1, std::int16_t y1, std::int16_t 
 void draw_box(pc98::Machine& m, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
               std::int16_t filled);
 
-}  // namespace machine
+}  // namespace services

@@ -1,6 +1,6 @@
-#include "machine/tick_timer.h"
+#include "services/tick_timer.h"
 
-namespace machine {
+namespace services {
 
 namespace {
 constexpr std::uint64_t NS_PER_TICK = 10'000'000;
@@ -30,4 +30,4 @@ void TickTimer::timer_stop() {
   running_ = false;
 }
 
-}  // namespace machine
+}  // namespace services
