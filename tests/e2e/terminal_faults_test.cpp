@@ -57,29 +57,6 @@ class TerminalFaults : public e2e::TerminalE2E {
     pane_->keys("y");
     ASSERT_TRUE(pane_->wait_for([&](const Grid& g) { return e2e::score_shown(g, score); })) << "no score";
   }
-  // Bells counted by tmux as they ring.
-  void count_bells() {
-    pane_->tmux("set-hook -g alert-bell " + e2e::shell_quote("run-shell 'echo >> " + dir_ + "/bells'"));
-  }
-  int bells() const {
-    const std::string rung = test::read_file(dir_ + "/bells");
-    return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
-  }
-  // What a process has read so far, in bytes.
-  static long bytes_read(int pid) {
-    std::istringstream io(test::read_file("/proc/" + std::to_string(pid) + "/io"));
-    std::string name;
-    long n = -1;
-    io >> name >> n;
-    return name == "rchar:" ? n : -1;
-  }
-  // The process sleeps in its key wait (poll), having taken what it read.
-  static bool waiting_for_keys(int pid) {
-    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t end = stat.rfind(") ");
-    return end != std::string::npos && stat.compare(end + 2, 1, "S") == 0 &&
-           test::read_file("/proc/" + std::to_string(pid) + "/wchan").find("poll") != std::string::npos;
-  }
   // Every byte the pane's programs write from now on, kept in order.
   void record_output() { pane_->tmux("pipe-pane -t kuku -O " + e2e::shell_quote("cat >> " + dir_ + "/out")); }
   std::string output() const { return test::read_file(dir_ + "/out"); }
