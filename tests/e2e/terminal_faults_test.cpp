@@ -152,6 +152,36 @@ TEST_F(TerminalFaults, TakesEscThenAKeyAsEscAndThatKey) {
   expect_terminal_restored(130);
 }
 
+// A terminal in newline mode sends CR LF for Return: one Enter, so the wait
+// after a right answer is left to the next key, not to the LF.
+TEST_F(TerminalFaults, TakesCrLfAsOneEnter) {
+  start_kuku();
+  const Pair q = wait_question();
+  const int kuku = kuku_pid();
+  ASSERT_NE(kuku, 0);
+  const int product = q.left * q.right;
+  pane_->literal(std::to_string(product));
+  ASSERT_TRUE(wait_view([&](const DrillView& v) { return v.field == std::to_string(product); }));
+  const long before = bytes_read(kuku);
+  pane_->bytes({"\r\n"});
+  EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
+    const auto v = read_drill(g);
+    return v && v->question == q && v->right == 1 &&
+           e2e::glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(product % 10)], glyph::ANSWER_ONES_COLUMN) &&
+           bytes_read(kuku) >= before + 2 && waiting_for_keys(kuku);
+  })) << "the answer is not shown waiting for a key";
+  // This key ends the wait; had the LF ended it, the digit would go into the
+  // next answer and spoil it.
+  pane_->literal("7");
+  const Pair next = wait_question(q);
+  pane_->literal(std::to_string(next.left * next.right));
+  pane_->keys("Enter");
+  EXPECT_TRUE(wait_view([](const DrillView& v) { return v.right == 2 && v.wrong == 0; }))
+      << "the key after CR LF went into the next answer";
+  pane_->keys("C-c");
+  expect_terminal_restored(130);
+}
+
 TEST_F(TerminalFaults, EndsTheFinalWaitOnEscButNotOnF1) {
   start_kuku();
   wait_question();

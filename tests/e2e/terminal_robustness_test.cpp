@@ -144,6 +144,7 @@ constexpr std::size_t MAX_GROUP_KEYS = pc98::KeyBuffer::CAPACITY / 2;
 std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells) {
   const int spacing = keys / (bells + 1);
   int rung = 0, sent = 0, refused = 0;
+  std::string last;  // the bytes of the key sent last
   const std::vector<std::vector<Key>> kinds = {keys_that(Does::Digit), keys_that(Does::TakeBack),
                                                keys_that(Does::Refuse), keys_that(Does::Judge)};
   const std::vector<unsigned> weights = {45, 35, 12, field.product >= 0 ? 8u : 0u};
@@ -162,6 +163,8 @@ std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells
     const int ringing = field.bells(k);
     if (ringing > 0 && (rung + ringing > bells || sent < rung * spacing)) continue;
     if (k.does == Does::Judge && field.right_answer()) continue;
+    // CR LF is one Enter, which the field's model does not follow.
+    if (k.bytes == "\n" && last == "\r") continue;
     Field next = field;
     next.press(k);
     Group& group = groups.back();
@@ -170,6 +173,7 @@ std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells
     rung += ringing;
     field = next;
     group.keys.push_back(k.bytes);
+    last = k.bytes;
     group.after = state(field);
     during.push_back(group.after);
     ++sent;
