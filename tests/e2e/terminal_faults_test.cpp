@@ -317,6 +317,36 @@ TEST_F(TerminalFaults, RefusesALocaleThatCannotShowJapanese) {
 
 // The machine's yellow and white as bright as they are: the sixteen's own
 // bright colours, or bold where there are eight.
+// TERM and the locale quoted in the sentence that refuses them: nothing of
+// them acts on the terminal (no clearing, no title), and a long one is cut.
+TEST_F(TerminalFaults, QuotesTheEnvironmentEscapedAndShort) {
+  struct Row {
+    std::string environment;  // as the shell's line gives it
+    std::string said;
+  };
+  const std::string x57(57, 'x');
+  for (const Row& r : {Row{"TERM=$'x\\e[2J\\e]0;title\\a' ", "(TERM=x\\x1B[2J\\x1B]0;title\\x07)"},
+                       Row{"TERM=$(head -c 10000 /dev/zero | tr '\\0' x) ", "(TERM=" + x57 + "...)"},
+                       Row{"LANG=$'xx.\\e[2J\\e]0;title\\a' ",
+                           "(LANG=xx.\\x1B[2J\\x1B]0;title\\x07) uses \\x1B[2J\\x1B]0;title\\x07, which"},
+                       Row{"LANG=xx.$(head -c 10000 /dev/zero | tr '\\0' y) ",
+                           "(LANG=xx." + std::string(54, 'y') + "...) uses " + std::string(57, 'y') + "..., which"}}) {
+    SCOPED_TRACE(r.environment);
+    std::remove((dir_ + "/out").c_str());  // this row's output alone
+    start_recorded(r.environment);
+    expect_terminal_restored(1);
+    const std::string out = output();
+    const std::size_t said = out.find("kuku: ");
+    ASSERT_NE(said, std::string::npos) << "no sentence";
+    const std::string sentence = out.substr(said, out.find('\n', said) - said);
+    EXPECT_NE(sentence.find(r.said), std::string::npos) << sentence;
+    EXPECT_LT(sentence.size(), 300u) << "the sentence is not a line or two";
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "the screen was cleared";
+    EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << "the title was set";
+    EXPECT_NE(pane_->tmux("display-message -t kuku -p '#{pane_title}'"), "title\n");
+  }
+}
+
 TEST_F(TerminalFaults, ShowsBrightYellowAndWhiteOnTerminalsOfFewColours) {
   struct Row {
     const char* term;
