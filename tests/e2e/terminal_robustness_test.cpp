@@ -309,8 +309,12 @@ TEST_F(TerminalRobustness, TakesNoKeyWhileTheTerminalIsTooSmall) {
   EXPECT_TRUE(pane_->wait_for([&](const Grid&) { return bells() >= 1; })) << "no bell counted at all";
   pane_->literal("2");
   wait_view([](const DrillView& v) { return v.field == "42"; });
+  // Ctrl-C still ends it at the size message (the line settings after it
+  // are those of the smaller terminal, so only the status is compared).
+  pane_->resize(60, 20);
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains(e2e::size_message(60, 20)); }));
   pane_->keys("C-c");
-  expect_terminal_restored(130);
+  EXPECT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("status=130"); })) << "not ended by Ctrl-C";
 }
 
 // Starts kuku on the pane's terminal as a process of this test, in a session
