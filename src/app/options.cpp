@@ -8,26 +8,11 @@
 #include <vector>
 
 #include "app/front_ends.h"
+#include "host/shown_text.h"
 
 namespace app {
 
 namespace {
-
-// The length of the UTF-8 character at the start of `s`, or 0 when it is
-// none (a stray byte, a cut-off or overlong character) or a C1 control.
-std::size_t printable_utf8_length(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  const std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (n == 0 || s.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  if (n == 2 && lead == 0xC2 && byte(1) < 0xA0) return 0;  // U+0080-U+009F
-  if (n == 3 && lead == 0xE0 && byte(1) < 0xA0) return 0;
-  if (n == 4 && ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) >= 0x90))) return 0;
-  return n;
-}
 
 // 1 and 8 as "1" and "8", 1.5 as "1.5".
 std::string number_text(double n) {
@@ -102,28 +87,6 @@ std::string options_of_another(const host::FrontEnd* front_end, const std::vecto
 
 }  // namespace
 
-// A word from the command line as the error shows it: its control bytes,
-// and bytes that are no character, as \xNN, so that nothing in it acts on
-// the terminal.
-std::string shown_argument(std::string_view arg) {
-  std::string out;
-  for (std::size_t i = 0; i < arg.size();) {
-    const unsigned char c = static_cast<unsigned char>(arg[i]);
-    const std::size_t n = c < 0x80 ? (c >= 0x20 && c != 0x7F ? 1 : 0) : printable_utf8_length(arg.substr(i));
-    if (n > 0) {
-      out.append(arg.substr(i, n));
-      i += n;
-      continue;
-    }
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += HEX[c >> 4];
-    out += HEX[c & 15];
-    ++i;
-  }
-  return out;
-}
-
 // The front ends by name, each with its options.
 std::string usage_line() {
   std::vector<const host::FrontEnd*> by_name(front_ends().begin(), front_ends().end());
@@ -185,13 +148,13 @@ Options parse_options(int argc, const char* const* argv) {
       if (!n) {
         o.error = "--" + std::string(option.name) + " takes a number from " + number_text(option.least) + " to " +
                   number_text(option.most) + ", such as " + std::string(option.example) + ", not \"" +
-                  shown_argument(value) + "\"";
+                  host::shown_text(value) + "\"";
         return o;
       }
       o.settings.set(option.name, *n);
       given.push_back(*owned);
     } else {
-      o.error = "unknown option \"" + shown_argument(arg) + "\"";
+      o.error = "unknown option \"" + host::shown_text(arg) + "\"";
       return o;
     }
   }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "host/front_end.h"
 
@@ -20,8 +19,5 @@ struct Options {
 Options parse_options(int argc, const char* const* argv);
 std::string usage_text();
 std::string usage_line();
-// A word from the command line as an error message shows it: control
-// characters and bytes that are no character escaped as \\xNN.
-std::string shown_argument(std::string_view arg);
 
 }  // namespace app

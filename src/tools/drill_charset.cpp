@@ -19,6 +19,7 @@
 #include "drill/messages.h"
 #include "glyph/font.h"
 #include "host/scripted/scripted_host.h"
+#include "host/shown_text.h"
 #include "pc98/machine.h"
 #include "view/text_font.h"
 
@@ -44,7 +45,7 @@ class Charset {
     std::ofstream out(path);
     for (unsigned code : half_) out << "half " << std::hex << code << std::dec << '\n';
     for (std::size_t index : full_) out << "full " << index << '\n';
-    if (!out) throw std::runtime_error(std::string("cannot write ") + path);
+    if (!out) throw std::runtime_error("cannot write " + host::shown_text(path));
   }
 
  private:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "glyph/painter.h"
+#include "host/shown_text.h"
 #include "tools/drill_frame.h"
 #include "tools/png_file.h"
 
@@ -110,12 +111,12 @@ std::vector<std::uint32_t> draw_icon(const view::PixelFrame& frame, const Sign& 
 // The pixels as the definitions host/window/icon.h declares.
 void write_cpp(const std::string& path, int size, const std::vector<std::uint32_t>& pixels) {
   std::FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) throw std::runtime_error("cannot write " + path);
+  if (f == nullptr) throw std::runtime_error("cannot write " + host::shown_text(path));
   std::fprintf(f, "// Made by kuku_icon.\n#include \"host/window/icon.h\"\n\nnamespace host::window {\n\n");
   std::fprintf(f, "const int ICON_SIZE = %d;\nconst std::uint32_t ICON_PIXELS[] = {", size);
   for (std::size_t i = 0; i < pixels.size(); ++i) std::fprintf(f, "%s0x%06X,", i % 8 ? " " : "\n    ", pixels[i]);
   std::fprintf(f, "\n};\n\n}  // namespace host::window\n");
-  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path);
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + host::shown_text(path));
 }
 
 bool ends_with(const std::string& s, const std::string& end) {

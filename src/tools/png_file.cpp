@@ -8,12 +8,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/shown_text.h"
+
 namespace tools {
 
 namespace {
 std::FILE* open_file(const std::string& path, const char* mode) {
   std::FILE* f = std::fopen(path.c_str(), mode);
-  if (f == nullptr) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  if (f == nullptr) throw std::runtime_error("cannot open " + host::shown_text(path) + ": " + std::strerror(errno));
   return f;
 }
 }  // namespace
@@ -27,7 +29,7 @@ void write_png(const std::string& path, int width, int height, const std::uint32
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
-    throw std::runtime_error("cannot write " + path);
+    throw std::runtime_error("cannot write " + host::shown_text(path));
   }
   png_init_io(png, f);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
@@ -45,7 +47,7 @@ void write_png(const std::string& path, int width, int height, const std::uint32
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  if (std::fclose(f) != 0) throw std::runtime_error("cannot write " + host::shown_text(path) + ": " + std::strerror(errno));
 }
 
 Picture read_png(const std::string& path) {
@@ -57,7 +59,7 @@ Picture read_png(const std::string& path) {
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
-    throw std::runtime_error("cannot read " + path + " as a PNG");
+    throw std::runtime_error("cannot read " + host::shown_text(path) + " as a PNG");
   }
   png_init_io(png, f);
   png_read_info(png, info);

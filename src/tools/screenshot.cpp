@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shown_text.h"
 #include "pc98/keycode.h"
 #include "tools/drill_frame.h"
 #include "tools/png_file.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
   for (; arg < argc; ++arg) {
     const std::optional<pc98::KeyCode> k = parse_key(argv[arg]);
     if (!k) {
-      std::fprintf(stderr, "kuku_screenshot: no such key: %s\n", argv[arg]);
+      std::fprintf(stderr, "kuku_screenshot: no such key: %s\n", host::shown_text(argv[arg]).c_str());
       return 2;
     }
     keys.push_back(*k);

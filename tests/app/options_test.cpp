@@ -85,8 +85,8 @@ TEST(Options, AnOptionOfAnotherFrontEndIsRefusedNamingItsOwner) {
   EXPECT_EQ(parse({"--mute"}).error, "");
 }
 
-// What the error quotes of a word never acts on the terminal, and readable
-// text stays as it is.
+// What the error quotes of a word never acts on the terminal, readable text
+// stays as it is, and a long word is cut.
 TEST(Options, ShowControlCharactersOfAnUnknownOptionEscaped) {
   struct Row {
     const char* arg;
@@ -99,10 +99,15 @@ TEST(Options, ShowControlCharactersOfAnUnknownOptionEscaped) {
                        Row{"--\xc0\xaf", "--\\xC0\\xAF"},       // overlong
                        Row{"--くく", "--くく"}, Row{"--\xc2\xa5", "--\xc2\xa5"}}) {
     SCOPED_TRACE(r.shown);
-    EXPECT_EQ(app::shown_argument(r.arg), r.shown);
     EXPECT_EQ(parse({r.arg}).error, std::string("unknown option \"") + r.shown + "\"");
   }
   EXPECT_EQ(parse({"--scale", "\x1b[31m"}).error, "--scale takes a number from 1 to 8, such as 1.5, not \"\\x1B[31m\"");
+  // However long the word, the error is a line.
+  const std::string long_option = "--" + std::string(10000, 'x');
+  EXPECT_EQ(parse({long_option.c_str()}).error, "unknown option \"--" + std::string(55, 'x') + "...\"");
+  const std::string long_value = std::string(10000, '9');
+  EXPECT_EQ(parse({"--scale", long_value.c_str()}).error,
+            "--scale takes a number from 1 to 8, such as 1.5, not \"" + std::string(57, '9') + "...\"");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -61,6 +62,29 @@ class TerminalE2E : public testing::Test {
       return q && q != not_this && read_drill(g).has_value();
     })) << "no question on the screen";
     return q.value_or(Pair{0, 0});
+  }
+  // Bells counted by tmux as they ring.
+  void count_bells() {
+    pane_->tmux("set-hook -g alert-bell " + e2e::shell_quote("run-shell 'echo >> " + dir_ + "/bells'"));
+  }
+  int bells() const {
+    const std::string rung = test::read_file(dir_ + "/bells");
+    return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
+  }
+  // What a process has read so far, in bytes.
+  static long bytes_read(int pid) {
+    std::istringstream io(test::read_file("/proc/" + std::to_string(pid) + "/io"));
+    std::string name;
+    long n = -1;
+    io >> name >> n;
+    return name == "rchar:" ? n : -1;
+  }
+  // The process sleeps in its key wait (poll), having taken what it read.
+  static bool waiting_for_keys(int pid) {
+    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(") ");
+    return end != std::string::npos && stat.compare(end + 2, 1, "S") == 0 &&
+           test::read_file("/proc/" + std::to_string(pid) + "/wchan").find("poll") != std::string::npos;
   }
   bool wait_text(int column, int row, const std::string& text) {
     const int cells = static_cast<int>(text.size());  // enough columns for any of these texts

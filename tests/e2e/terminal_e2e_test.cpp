@@ -138,11 +138,10 @@ TEST(TerminalE2ESize, AsksForASizeThatFitsAndShowsTheDrillAgainWhenItGrows) {
   EXPECT_LE(left > right ? left - right : right - left, 1u) << "centred";
   EXPECT_NE(small.row_text(10).find("端末の大きさを 80 x 25 以上に してください（今は 60 x 20）"), std::string::npos)
       << "the Japanese, above the English";
-  // A digit typed meanwhile is kept.
-  pane.literal("7");
+  // Keys typed meanwhile are dropped: TerminalRobustness.TakesNoKeyWhileTheTerminalIsTooSmall.
   pane.resize(80, 25);
   EXPECT_TRUE(pane.wait_for([](const Grid& g) {
-    return g.text(1, 22, 12) == "せいかい数：" && g.text(70, 23, 2) == "７" && open_question(g).has_value();
+    return g.text(1, 22, 12) == "せいかい数：" && g.text(70, 23, 4) == "    " && open_question(g).has_value();
   })) << "the drill is not back as it was";
 }
 

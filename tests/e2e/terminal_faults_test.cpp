@@ -57,29 +57,6 @@ class TerminalFaults : public e2e::TerminalE2E {
     pane_->keys("y");
     ASSERT_TRUE(pane_->wait_for([&](const Grid& g) { return e2e::score_shown(g, score); })) << "no score";
   }
-  // Bells counted by tmux as they ring.
-  void count_bells() {
-    pane_->tmux("set-hook -g alert-bell " + e2e::shell_quote("run-shell 'echo >> " + dir_ + "/bells'"));
-  }
-  int bells() const {
-    const std::string rung = test::read_file(dir_ + "/bells");
-    return static_cast<int>(std::count(rung.begin(), rung.end(), '\n'));
-  }
-  // What a process has read so far, in bytes.
-  static long bytes_read(int pid) {
-    std::istringstream io(test::read_file("/proc/" + std::to_string(pid) + "/io"));
-    std::string name;
-    long n = -1;
-    io >> name >> n;
-    return name == "rchar:" ? n : -1;
-  }
-  // The process sleeps in its key wait (poll), having taken what it read.
-  static bool waiting_for_keys(int pid) {
-    const std::string stat = test::read_file("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t end = stat.rfind(") ");
-    return end != std::string::npos && stat.compare(end + 2, 1, "S") == 0 &&
-           test::read_file("/proc/" + std::to_string(pid) + "/wchan").find("poll") != std::string::npos;
-  }
   // Every byte the pane's programs write from now on, kept in order.
   void record_output() { pane_->tmux("pipe-pane -t kuku -O " + e2e::shell_quote("cat >> " + dir_ + "/out")); }
   std::string output() const { return test::read_file(dir_ + "/out"); }
@@ -172,6 +149,36 @@ TEST_F(TerminalFaults, TakesEscThenAKeyAsEscAndThatKey) {
   start_kuku();
   question_with_a_digit();
   pane_->bytes({"\x1b", "\x03"});
+  expect_terminal_restored(130);
+}
+
+// A terminal in newline mode sends CR LF for Return: one Enter, so the wait
+// after a right answer is left to the next key, not to the LF.
+TEST_F(TerminalFaults, TakesCrLfAsOneEnter) {
+  start_kuku();
+  const Pair q = wait_question();
+  const int kuku = kuku_pid();
+  ASSERT_NE(kuku, 0);
+  const int product = q.left * q.right;
+  pane_->literal(std::to_string(product));
+  ASSERT_TRUE(wait_view([&](const DrillView& v) { return v.field == std::to_string(product); }));
+  const long before = bytes_read(kuku);
+  pane_->bytes({"\r\n"});
+  EXPECT_TRUE(pane_->wait_for([&](const Grid& g) {
+    const auto v = read_drill(g);
+    return v && v->question == q && v->right == 1 &&
+           e2e::glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(product % 10)], glyph::ANSWER_ONES_COLUMN) &&
+           bytes_read(kuku) >= before + 2 && waiting_for_keys(kuku);
+  })) << "the answer is not shown waiting for a key";
+  // This key ends the wait; had the LF ended it, the digit would go into the
+  // next answer and spoil it.
+  pane_->literal("7");
+  const Pair next = wait_question(q);
+  pane_->literal(std::to_string(next.left * next.right));
+  pane_->keys("Enter");
+  EXPECT_TRUE(wait_view([](const DrillView& v) { return v.right == 2 && v.wrong == 0; }))
+      << "the key after CR LF went into the next answer";
+  pane_->keys("C-c");
   expect_terminal_restored(130);
 }
 
@@ -310,6 +317,36 @@ TEST_F(TerminalFaults, RefusesALocaleThatCannotShowJapanese) {
 
 // The machine's yellow and white as bright as they are: the sixteen's own
 // bright colours, or bold where there are eight.
+// TERM and the locale quoted in the sentence that refuses them: nothing of
+// them acts on the terminal (no clearing, no title), and a long one is cut.
+TEST_F(TerminalFaults, QuotesTheEnvironmentEscapedAndShort) {
+  struct Row {
+    std::string environment;  // as the shell's line gives it
+    std::string said;
+  };
+  const std::string x57(57, 'x');
+  for (const Row& r : {Row{"TERM=$'x\\e[2J\\e]0;title\\a' ", "(TERM=x\\x1B[2J\\x1B]0;title\\x07)"},
+                       Row{"TERM=$(head -c 10000 /dev/zero | tr '\\0' x) ", "(TERM=" + x57 + "...)"},
+                       Row{"LANG=$'xx.\\e[2J\\e]0;title\\a' ",
+                           "(LANG=xx.\\x1B[2J\\x1B]0;title\\x07) uses \\x1B[2J\\x1B]0;title\\x07, which"},
+                       Row{"LANG=xx.$(head -c 10000 /dev/zero | tr '\\0' y) ",
+                           "(LANG=xx." + std::string(54, 'y') + "...) uses " + std::string(57, 'y') + "..., which"}}) {
+    SCOPED_TRACE(r.environment);
+    std::remove((dir_ + "/out").c_str());  // this row's output alone
+    start_recorded(r.environment);
+    expect_terminal_restored(1);
+    const std::string out = output();
+    const std::size_t said = out.find("kuku: ");
+    ASSERT_NE(said, std::string::npos) << "no sentence";
+    const std::string sentence = out.substr(said, out.find('\n', said) - said);
+    EXPECT_NE(sentence.find(r.said), std::string::npos) << sentence;
+    EXPECT_LT(sentence.size(), 300u) << "the sentence is not a line or two";
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << "the screen was cleared";
+    EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << "the title was set";
+    EXPECT_NE(pane_->tmux("display-message -t kuku -p '#{pane_title}'"), "title\n");
+  }
+}
+
 TEST_F(TerminalFaults, ShowsBrightYellowAndWhiteOnTerminalsOfFewColours) {
   struct Row {
     const char* term;

@@ -144,6 +144,7 @@ constexpr std::size_t MAX_GROUP_KEYS = pc98::KeyBuffer::CAPACITY / 2;
 std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells) {
   const int spacing = keys / (bells + 1);
   int rung = 0, sent = 0, refused = 0;
+  std::string last;  // the bytes of the key sent last
   const std::vector<std::vector<Key>> kinds = {keys_that(Does::Digit), keys_that(Does::TakeBack),
                                                keys_that(Does::Refuse), keys_that(Does::Judge)};
   const std::vector<unsigned> weights = {45, 35, 12, field.product >= 0 ? 8u : 0u};
@@ -162,6 +163,8 @@ std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells
     const int ringing = field.bells(k);
     if (ringing > 0 && (rung + ringing > bells || sent < rung * spacing)) continue;
     if (k.does == Does::Judge && field.right_answer()) continue;
+    // CR LF is one Enter, which the field's model does not follow.
+    if (k.bytes == "\n" && last == "\r") continue;
     Field next = field;
     next.press(k);
     Group& group = groups.back();
@@ -170,6 +173,7 @@ std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells
     rung += ringing;
     field = next;
     group.keys.push_back(k.bytes);
+    last = k.bytes;
     group.after = state(field);
     during.push_back(group.after);
     ++sent;
@@ -182,8 +186,6 @@ std::vector<Group> burst(std::mt19937& random, Field& field, int keys, int bells
   if (groups.back().keys.empty()) groups.pop_back();
   return groups;
 }
-
-std::string two_digits(int n) { return std::to_string(n / 10) + std::to_string(n % 10); }
 
 class TerminalRobustness : public e2e::TerminalE2E {
  protected:
@@ -269,25 +271,50 @@ TEST_F(TerminalRobustness, LosesNothingOfKeysTypedAsFastAsTheyAreTaken) {
   quit(200 / (2 + field.wrong));
 }
 
-TEST_F(TerminalRobustness, KeepsAnAnswerTypedWhileTheTerminalIsTooSmall) {
+// While the size message hides the drill, no key may move it on, unseen:
+// digits, Backspace, Enter, Esc (the pupil's F1) and Y are dropped, not kept
+// for later, and nothing rings. Grown again, the drill is as it was.
+TEST_F(TerminalRobustness, TakesNoKeyWhileTheTerminalIsTooSmall) {
   start_kuku();
   const Pair q = wait_question();
-  const std::string answer = two_digits(q.left * q.right);  // 0 first for a one-digit product
-  pane_->literal(answer.substr(0, 1));
-  wait_view([&](const DrillView& v) { return v.field == answer.substr(0, 1); });
+  const int kuku = kuku_pid();
+  ASSERT_NE(kuku, 0);
+  count_bells();
+  pane_->literal("4");
+  wait_view([](const DrillView& v) { return v.field == "4"; });
   pane_->resize(60, 20);
   ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains(e2e::size_message(60, 20)); }));
-  pane_->literal(answer.substr(1));
+  ASSERT_TRUE(pane_->wait_for([&](const Grid&) { return waiting_for_keys(kuku); }));
+  const std::vector<std::string> typed = {"1", "\x7f", "\x7f", "\r", "5", "\r", "\x1b", "y",
+                                          "\x1bOP", "Y", "\x1b[11~", "\n", "a"};
+  const long before = bytes_read(kuku);
+  pane_->bytes(typed);
+  const long sent = static_cast<long>(std::accumulate(
+      typed.begin(), typed.end(), std::size_t{0}, [](std::size_t n, const std::string& k) { return n + k.size(); }));
+  // Taken in, with the time an Esc is given to begin a sequence passed.
+  ASSERT_TRUE(pane_->wait_for([&](const Grid& g) {
+    return bytes_read(kuku) >= before + sent && waiting_for_keys(kuku) && g.contains(e2e::size_message(60, 20));
+  })) << "the keys are not read, or the size message went away";
   pane_->resize(80, 25);
-  const DrillView view = wait_view([&](const DrillView& v) { return v.field == answer; });
-  EXPECT_EQ(view.question, q);
-  pane_->keys("Enter");
-  wait_view([](const DrillView& v) { return v.right == 1 && v.wrong == 0; });
-  const Grid g = pane_->grid();
-  EXPECT_TRUE(
-      e2e::glyph_at(g, glyph::glyph_digit[static_cast<std::size_t>(q.left * q.right % 10)], glyph::ANSWER_ONES_COLUMN))
-      << "the answer is not drawn";
-  quit(100);
+  const DrillView view = wait_view([&](const DrillView& v) { return v.question == q; });
+  EXPECT_EQ(view.field, "4");
+  EXPECT_EQ(view.right, 0);
+  EXPECT_EQ(view.wrong, 0);
+  EXPECT_FALSE(view.asking_to_quit);
+  EXPECT_EQ(e2e::question_colour(pane_->grid()), e2e::colours::YELLOW);
+  EXPECT_EQ(kuku_pid(), kuku) << "kuku is no longer running";
+  EXPECT_EQ(bells(), 0) << "a bell rang for a key typed at the size message";
+  // The drill takes keys again, and a refused one rings: the count works.
+  pane_->literal("a");
+  EXPECT_TRUE(pane_->wait_for([&](const Grid&) { return bells() >= 1; })) << "no bell counted at all";
+  pane_->literal("2");
+  wait_view([](const DrillView& v) { return v.field == "42"; });
+  // Ctrl-C still ends it at the size message (the line settings after it
+  // are those of the smaller terminal, so only the status is compared).
+  pane_->resize(60, 20);
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains(e2e::size_message(60, 20)); }));
+  pane_->keys("C-c");
+  EXPECT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("status=130"); })) << "not ended by Ctrl-C";
 }
 
 // Starts kuku on the pane's terminal as a process of this test, in a session

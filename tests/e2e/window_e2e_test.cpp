@@ -877,6 +877,11 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
       {"-u DISPLAY -u WAYLAND_DISPLAY", "kuku: there is no display to open a window on"},
       {"-u WAYLAND_DISPLAY DISPLAY=:4242", "kuku: cannot open the display DISPLAY=:4242; try --terminal\n"},
       {"-u DISPLAY WAYLAND_DISPLAY=bogus", "kuku: cannot open the display WAYLAND_DISPLAY=bogus; try --terminal\n"},
+      // Quoted with nothing in it acting on the terminal, and cut when long.
+      {"-u WAYLAND_DISPLAY DISPLAY=$(printf ':4242\\033]0;t\\007')",
+       "kuku: cannot open the display DISPLAY=:4242\\x1B]0;t\\x07; try --terminal\n"},
+      {"-u WAYLAND_DISPLAY DISPLAY=$(head -c 10000 /dev/zero | tr '\\0' x)",
+       "kuku: cannot open the display DISPLAY=xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...; try --terminal\n"},
   };
   for (const auto& [env, said] : cases) {
     const std::string out = output_of(std::string("env ") + env + " " KUKU_BINARY " --window 2>&1; echo \"status $?\"", 5);

@@ -1,5 +1,7 @@
 #include "host/terminal/input_decoder.h"
 
+#include <utility>
+
 namespace host::terminal {
 
 namespace {
@@ -116,6 +118,10 @@ void InputDecoder::cut_off(std::uint8_t b, std::optional<KeyCode> ended, std::ve
 }
 
 void InputDecoder::take_ground(std::uint8_t b, std::vector<Input>& out) {
+  // A terminal in newline mode sends CR LF for Return, a paste may too: the
+  // LF is the same Enter, or it would end the wait after a right answer.
+  const bool after_cr = std::exchange(after_cr_, b == '\r');
+  if (b == '\n' && after_cr) return;
   if (b == ESC) {
     state_ = State::Escape;
   } else if (b >= 0xC0 && b <= 0xF7) {

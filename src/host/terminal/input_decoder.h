@@ -67,6 +67,7 @@ class InputDecoder {
   int number_ = 0;             // a CSI's first parameter
   bool plain_ = true;          // one number at most, no modifier, no private marker
   bool reply_ = false;         // a private marker or an intermediate byte: a terminal's reply
+  bool after_cr_ = false;      // the byte before was a CR, which an LF completes
   std::string string_;         // a string's bytes while they may still be typed keys
   bool string_overflow_ = false;
 };

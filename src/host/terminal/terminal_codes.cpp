@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/shown_text.h"
+
 namespace host::terminal {
 
 namespace {
@@ -117,7 +119,7 @@ std::optional<TerminalCodes> load_terminal_codes(int fd) {
                                        {foreground, &c.foreground}, {background, &c.background}}) {
     if (safe_to_fill(*sequence)) continue;
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("the description of this terminal (TERM=") + (term ? term : "") +
+    throw std::runtime_error("the description of this terminal (TERM=" + host::shown_text(term ? term : "") +
                              ") cannot be used safely: its " + name +
                              " sequence would read a number as text or fill a huge width; set TERM to your terminal's type, for example "
                              "xterm-256color");

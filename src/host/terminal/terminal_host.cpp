@@ -72,12 +72,14 @@ pc98::TimeOfDay TerminalHost::local_time() { return system_local_time(); }
 void TerminalHost::present(const pc98::Screen& screen, bool ring) {
   showing_ = &screen;
   draw_frame();
-  if (ring) output_.bell();
+  if (ring && !too_small()) output_.bell();  // a bell for a screen the pupil cannot see
   output_.send(STDOUT_FILENO);
 }
 
+bool TerminalHost::too_small() const { return rows_ < pc98::TEXT_ROWS || columns_ < pc98::TEXT_COLUMNS; }
+
 void TerminalHost::draw_frame() {
-  if (rows_ < pc98::TEXT_ROWS || columns_ < pc98::TEXT_COLUMNS) {
+  if (too_small()) {
     show_size_message();
     return;
   }
@@ -159,6 +161,8 @@ void TerminalHost::take_input_until(std::optional<Clock::time_point> deadline, p
   if (ready < 0 && errno != EINTR) {
     throw std::system_error(errno, std::generic_category(), "cannot wait for keys from the terminal");
   }
+  // Keys first: a key typed before a resize counts at the size it was typed at.
+  if (ready > 0 && fds[0].revents != 0) read_keys(keyboard);
   if (ready > 0 && (fds[1].revents & POLLIN)) {
     for (const int signo : session_.take_signals()) {
       if (signo == SIGWINCH) {
@@ -174,7 +178,6 @@ void TerminalHost::take_input_until(std::optional<Clock::time_point> deadline, p
       }
     }
   }
-  if (ready > 0 && fds[0].revents != 0) read_keys(keyboard);
   if (escape_deadline_ && Clock::now() >= *escape_deadline_) {
     std::vector<Input> inputs;
     decoder_.flush(inputs);
@@ -204,7 +207,9 @@ void TerminalHost::take(const std::vector<Input>& inputs, pc98::KeyBuffer& keybo
     if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(exit_status_for_signal(SIGINT), "interrupted");
     if (in.kind == Input::Kind::Suspend) {
       suspend();
-    } else {
+    } else if (!too_small()) {
+      // Typed at the size message, a key would answer a question the pupil
+      // cannot see: it is dropped, not kept for later.
       keyboard.push(in.key);
     }
   }

@@ -30,6 +30,8 @@ class TerminalHost : public pc98::Host {
   using Clock = std::chrono::steady_clock;
 
   void present(const pc98::Screen& screen, bool ring);
+  // The size message shows instead of the drill; keys and bells then do nothing.
+  bool too_small() const;
   // Builds the frame of the screen showing; FrameOutput::send() puts it out.
   void draw_frame();
   void show_size_message();

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/shown_text.h"
+
 namespace host::terminal {
 
 namespace {
@@ -104,7 +106,7 @@ Session::Session() : codes_(read_codes()) {
 TerminalCodes Session::read_codes() {
   const Encoding encoding = locale_encoding();
   const char* term = std::getenv("TERM");
-  const std::string term_name = term != nullptr ? term : "";
+  const std::string term_name = host::shown_text(term != nullptr ? term : "");
   std::optional<TerminalCodes> codes = load_terminal_codes(STDOUT_FILENO);
   if (!codes) {
     throw std::runtime_error("cannot use this terminal (TERM=" + term_name +

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "host/shown_text.h"
 #include "pc98/sjis.h"
 #include "view/sjis.h"
 
@@ -85,8 +86,8 @@ Encoding locale_encoding() {
       std::setlocale(LC_CTYPE, "C");
     }
     if (const std::optional<Encoding> e = encoding_of_charset(charset)) return *e;
-    throw std::runtime_error(std::string("the locale (") + variable + "=" + value + ") uses " +
-                             charset +
+    throw std::runtime_error(std::string("the locale (") + variable + "=" + host::shown_text(value) + ") uses " +
+                             host::shown_text(charset) +
                              ", which cannot show the drill's Japanese; run it in a UTF-8, EUC-JP or Shift_JIS "
                              "locale, for example LC_ALL=C.UTF-8");
   }

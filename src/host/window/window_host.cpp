@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/front_end.h"
+#include "host/shown_text.h"
 #include "host/system_clock.h"
 #include "host/window/icon.h"
 #include "host/window/keys.h"
@@ -34,7 +35,7 @@ std::string display_names() {
     const char* v = std::getenv(variable);
     if (v == nullptr || *v == '\0') continue;
     if (!names.empty()) names += " or ";
-    names += std::string(variable) + "=" + v;
+    names += std::string(variable) + "=" + host::shown_text(v);
   }
   return names.empty() ? "(none is named)" : names;
 }

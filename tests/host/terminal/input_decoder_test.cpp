@@ -121,6 +121,34 @@ TEST(InputDecoder, KeepsEveryKeyOfABurstInOrder) {
                                 key(console::KEY_F1), key(console::KEY_SMALL_N)}));
 }
 
+// CR LF is one Enter, in one read or two; every other CR or LF is an Enter of its own.
+TEST(InputDecoder, TakesCrLfAsOneEnter) {
+  const Input ENTER = key(console::KEY_ENTER);
+  const std::vector<std::pair<std::vector<std::string>, std::vector<Input>>> cases = {
+      {{"\r\n"}, {ENTER}},
+      {{"\r", "\n"}, {ENTER}},
+      {{"\n"}, {ENTER}},
+      {{"\n\n"}, {ENTER, ENTER}},
+      {{"\n\r"}, {ENTER, ENTER}},
+      {{"\r\r"}, {ENTER, ENTER}},
+      {{"\r\r\n"}, {ENTER, ENTER}},
+      {{"\r\n", "\r\n"}, {ENTER, ENTER}},
+      {{"\r\n\n"}, {ENTER, ENTER}},
+      {{"\r5\n"}, {ENTER, key(0x0535), ENTER}},
+      {{"\r", "5", "\n"}, {ENTER, key(0x0535), ENTER}},
+      {{"\x1bOM\n"}, {ENTER, ENTER}},
+      {{"\x1b\r\n"}, {ESC, ENTER}},
+      {{"\r\x1b[11~\n"}, {ENTER, key(console::KEY_F1), ENTER}},
+  };
+  for (const auto& [reads, keys] : cases) {
+    InputDecoder d;
+    std::vector<Input> out;
+    for (const std::string& bytes : reads) d.feed(bytes, out);
+    EXPECT_FALSE(d.pending()) << testing::PrintToString(reads);
+    EXPECT_EQ(out, keys) << testing::PrintToString(reads);
+  }
+}
+
 TEST(InputDecoder, BreaksOnCtrlCWhereverItComes) {
   EXPECT_EQ(decode("\x03"), std::vector<Input>{BREAK});
   EXPECT_EQ(decode("12\x03" "3"), (std::vector<Input>{key(0x0131), key(0x0232), BREAK, key(0x0333)}));
