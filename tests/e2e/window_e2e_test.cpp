@@ -886,6 +886,7 @@ class SilentDisplay {
         a.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (listening(AF_INET, reinterpret_cast<const sockaddr*>(&a), sizeof a, true)) {
+          number_ = n;
           display_ = "127.0.0.1:" + std::to_string(n);
         }
         continue;
@@ -899,6 +900,7 @@ class SilentDisplay {
         if (!listening_unix(path, true)) continue;
         file_ = path;
       }
+      number_ = n;
       display_ = ":" + std::to_string(n);
     }
   }
@@ -908,6 +910,7 @@ class SilentDisplay {
 
   // DISPLAY for it; empty when no number was free.
   const std::string& display() const { return display_; }
+  int number() const { return number_; }
   // The listening socket, readable once a client has connected.
   int listener() const { return fds_.back(); }
 
@@ -935,6 +938,7 @@ class SilentDisplay {
 
   std::vector<int> fds_;
   std::string file_, display_;
+  int number_ = -1;
 };
 
 // What kuku says when the display it is to open a window on says nothing.
@@ -983,16 +987,26 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
 }
 
 // A display that takes the connection and never answers, on each kind of
-// socket Xlib connects to: given up with one sentence and status 2.
+// socket Xlib connects to and in each way DISPLAY names them: given up with
+// one sentence and status 2.
 TEST(WindowWithoutDisplay, ASilentDisplayIsGivenUpWithOneSentenceAndStatus2) {
-  for (const auto kind : {SilentDisplay::Kind::Abstract, SilentDisplay::Kind::File, SilentDisplay::Kind::Tcp}) {
-    const SilentDisplay silent(kind);
+  struct Case {
+    SilentDisplay::Kind kind;
+    const char *before, *after;  // DISPLAY around the display's number
+  };
+  const Case cases[] = {{SilentDisplay::Kind::Abstract, ":", ""},
+                        {SilentDisplay::Kind::Abstract, "unix:", ".0"},
+                        {SilentDisplay::Kind::File, ":", ".0"},
+                        {SilentDisplay::Kind::Tcp, "127.0.0.1:", ""}};
+  for (const Case& c : cases) {
+    const SilentDisplay silent(c.kind);
     ASSERT_FALSE(silent.display().empty()) << "no free display number for a silent display";
-    SCOPED_TRACE(silent.display());
-    Child kuku = kuku_on_display(silent.display(), {"--window"}, silent_log());
+    const std::string display = c.before + std::to_string(silent.number()) + c.after;
+    SCOPED_TRACE(display);
+    Child kuku = kuku_on_display(display, {"--window"}, silent_log());
     ASSERT_TRUE(kuku.started());
     EXPECT_EQ(kuku.wait(30s), 2);
-    EXPECT_EQ(test::read_file(silent_log().string()), silent_display_sentence(silent.display()));
+    EXPECT_EQ(test::read_file(silent_log().string()), silent_display_sentence(display));
     fs::remove(silent_log());
   }
 }
