@@ -3,9 +3,13 @@
 // the window's pixels read back from the server, the bells taken from SDL's
 // disk audio driver.
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <cstdio>
@@ -863,10 +869,104 @@ TEST_F(WindowEndToEnd, DigitsOnEachLayoutAndWithCtrl) {
 // kuku with nothing asked for, and a display named that does not open: the
 // drill in the terminal it was started from. With --window, one sentence and
 // status 2.
+// A display that takes connections and never answers, as a stopped X server
+// or a stalled forwarded one does: a listening socket of the test's own at a
+// display number no server uses. The kernel takes each connection into the
+// socket's queue, so nothing needs to accept them, and no process is left.
+class SilentDisplay {
+ public:
+  enum class Kind { Abstract, File, Tcp };
+  explicit SilentDisplay(Kind kind) {
+    for (int n = 4300; n < 4400 && display_.empty(); ++n) {
+      close_all();
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (kind == Kind::Tcp) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(6000 + n));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (listening(AF_INET, reinterpret_cast<const sockaddr*>(&a), sizeof a, true)) {
+          number_ = n;
+          display_ = "127.0.0.1:" + std::to_string(n);
+        }
+        continue;
+      }
+      // Xlib tries the abstract socket first: for the file, the abstract one
+      // is taken without listening, so that Xlib is refused there and goes on.
+      if (!listening_unix(std::string(1, '\0') + path, kind == Kind::Abstract)) continue;
+      if (kind == Kind::File) {
+        // Made as X servers make it, should none have run here yet.
+        if (mkdir("/tmp/.X11-unix", 01777) == 0) chmod("/tmp/.X11-unix", 01777);
+        if (!listening_unix(path, true)) continue;
+        file_ = path;
+      }
+      number_ = n;
+      display_ = ":" + std::to_string(n);
+    }
+  }
+  ~SilentDisplay() { close_all(); }
+  SilentDisplay(const SilentDisplay&) = delete;
+  SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+  // DISPLAY for it; empty when no number was free.
+  const std::string& display() const { return display_; }
+  int number() const { return number_; }
+  // The listening socket, readable once a client has connected.
+  int listener() const { return fds_.back(); }
+
+ private:
+  bool listening(int family, const sockaddr* a, socklen_t length, bool listen_too) {
+    const int fd = socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    fds_.push_back(fd);
+    return bind(fd, a, length) == 0 && (!listen_too || listen(fd, 64) == 0);
+  }
+  // A name that begins with a NUL is an abstract socket's, without a NUL at its end.
+  bool listening_unix(const std::string& name, bool listen_too) {
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + name.size() + (name[0] != '\0'));
+    return listening(AF_UNIX, reinterpret_cast<const sockaddr*>(&a), length, listen_too);
+  }
+  void close_all() {
+    for (const int fd : fds_) close(fd);
+    fds_.clear();
+    if (!file_.empty()) unlink(file_.c_str());
+    file_.clear();
+  }
+
+  std::vector<int> fds_;
+  std::string file_, display_;
+  int number_ = -1;
+};
+
+// What kuku says when the display it is to open a window on says nothing.
+std::string silent_display_sentence(const std::string& display) {
+  return "kuku: the display DISPLAY=" + display + " did not answer within 2 seconds; try --terminal\n";
+}
+
+// kuku started with `args` and no other variable than DISPLAY (and the
+// sanitizers'), its output in `log`.
+Child kuku_on_display(const std::string& display, std::vector<std::string> args, const fs::path& log) {
+  std::vector<std::string> env = {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+  }
+  args.insert(args.begin(), KUKU_BINARY);
+  return Child(args, env, test::output_to(log.string()));
+}
+
+fs::path silent_log() { return fs::temp_directory_path() / ("kuku-silent-" + std::to_string(getpid()) + ".log"); }
+
 TEST(WindowWithoutDisplay, AutomaticChoiceRunsInTheTerminal) {
-  for (const char* env : {"DISPLAY=:4242 WAYLAND_DISPLAY=", "DISPLAY= WAYLAND_DISPLAY=bogus"}) {
+  const SilentDisplay silent(SilentDisplay::Kind::Abstract);
+  ASSERT_FALSE(silent.display().empty()) << "no free display number for a silent display";
+  const std::string envs[] = {"DISPLAY=:4242 WAYLAND_DISPLAY=", "DISPLAY= WAYLAND_DISPLAY=bogus",
+                              "DISPLAY=" + silent.display() + " WAYLAND_DISPLAY="};
+  for (const std::string& env : envs) {
     SCOPED_TRACE(env);
-    e2e::TmuxPane pane(80, 25, std::string("env ") + env + " " KUKU_BINARY);
+    e2e::TmuxPane pane(80, 25, "env " + env + " " KUKU_BINARY);
     EXPECT_TRUE(pane.wait_for([](const e2e::Grid& g) { return g.contains("Ｆ１：終了"); }, 30s))
         << "no drill in the terminal";
   }
@@ -888,6 +988,79 @@ TEST(WindowWithoutDisplay, WindowAskedSaysSoAndExitsWithStatus2) {
     EXPECT_EQ(out.rfind(said, 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << "one line, then the status: " << out;
     EXPECT_NE(out.find("status 2"), std::string::npos) << out;
+  }
+}
+
+// A display that takes the connection and never answers, on each kind of
+// socket Xlib connects to and in each way DISPLAY names them: given up with
+// one sentence and status 2.
+TEST(WindowWithoutDisplay, ASilentDisplayIsGivenUpWithOneSentenceAndStatus2) {
+  struct Case {
+    SilentDisplay::Kind kind;
+    const char *before, *after;  // DISPLAY around the display's number
+  };
+  const Case cases[] = {{SilentDisplay::Kind::Abstract, ":", ""},
+                        {SilentDisplay::Kind::Abstract, "unix:", ".0"},
+                        {SilentDisplay::Kind::File, ":", ".0"},
+                        {SilentDisplay::Kind::Tcp, "127.0.0.1:", ""}};
+  for (const Case& c : cases) {
+    const SilentDisplay silent(c.kind);
+    ASSERT_FALSE(silent.display().empty()) << "no free display number for a silent display";
+    const std::string display = c.before + std::to_string(silent.number()) + c.after;
+    SCOPED_TRACE(display);
+    Child kuku = kuku_on_display(display, {"--window"}, silent_log());
+    ASSERT_TRUE(kuku.started());
+    EXPECT_EQ(kuku.wait(30s), 2);
+    EXPECT_EQ(test::read_file(silent_log().string()), silent_display_sentence(display));
+    fs::remove(silent_log());
+  }
+}
+
+// A real server stopped after it started: its socket still takes the
+// connection, and nothing answers.
+TEST_F(WindowEndToEnd, AStoppedServerIsGivenUpWithOneSentence) {
+  start_x();
+  xvfb_->signal(SIGSTOP);
+  Child kuku = kuku_on_display(display_, {"--window"}, log());
+  ASSERT_TRUE(kuku.started());
+  EXPECT_EQ(kuku.wait(30s), 2);
+  xvfb_->signal(SIGCONT);
+  EXPECT_EQ(log_text(), silent_display_sentence(display_));
+}
+
+// Each signal ends kuku with its own status while it waits on a silent
+// display, with the window asked for or chosen by itself.
+TEST(WindowWithoutDisplay, SignalsEndTheWaitOnASilentDisplayWithTheirStatus) {
+  struct Case {
+    int signo, status;
+  };
+  const Case signals[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  for (const Case& c : signals) {
+    for (const auto& args : {std::vector<std::string>{"--window"}, std::vector<std::string>{}}) {
+      SCOPED_TRACE(std::string(strsignal(c.signo)) + (args.empty() ? ", the automatic choice" : ", --window"));
+      const SilentDisplay silent(SilentDisplay::Kind::Abstract);
+      ASSERT_FALSE(silent.display().empty()) << "no free display number for a silent display";
+      Child kuku = kuku_on_display(silent.display(), args, silent_log());
+      ASSERT_TRUE(kuku.started());
+      // Waiting once it has connected and sent its first request.
+      pollfd p{silent.listener(), POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 30000), 1) << "kuku did not connect to the display";
+      const int connection = accept4(silent.listener(), nullptr, nullptr, SOCK_CLOEXEC);
+      ASSERT_GE(connection, 0);
+      char request[12];
+      std::size_t got = 0;
+      for (pollfd r{connection, POLLIN, 0}; got < sizeof request && poll(&r, 1, 30000) == 1;) {
+        const ssize_t n = read(connection, request + got, sizeof request - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      EXPECT_EQ(got, sizeof request) << "kuku sent no connection setup";
+      kuku.signal(c.signo);
+      EXPECT_EQ(kuku.wait(30s), c.status);
+      close(connection);
+      EXPECT_EQ(test::read_file(silent_log().string()), "");
+      fs::remove(silent_log());
+    }
   }
 }
 

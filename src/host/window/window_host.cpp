@@ -15,6 +15,7 @@
 #include "host/window/quiet_stderr.h"
 #include "host/window/viewport.h"
 #include "host/window/x11.h"
+#include "host/window/x11_answer.h"
 #include "pc98/screen.h"
 
 namespace host::window {
@@ -41,6 +42,37 @@ std::string display_names() {
 }
 
 [[noreturn]] void end_by_break() { throw pc98::ProgramBreak(host::EXIT_BREAK, "interrupted"); }
+
+// The run ends with the status of the last signal that has come, if any.
+void end_on_signals(host::SignalPipe& signals) {
+  if (const std::vector<int> taken = signals.take(); !taken.empty()) {
+    throw pc98::ProgramBreak(host::exit_status_for_signal(taken.back()), "ended by a signal");
+  }
+}
+
+// How long an X display that has taken the connection is given to say its
+// first words; a live one, even across the world, answers far sooner.
+constexpr int DISPLAY_ANSWER_S = 2;
+
+// Xlib would wait for good on an X display that takes the connection and
+// says nothing, deaf to every signal: it is asked first, where SDL would
+// try X.
+void refuse_a_silent_x_display(host::SignalPipe& signals) {
+  const char* display = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (display == nullptr || *display == '\0') return;
+  if (driver != nullptr && *driver != '\0' && std::string_view(driver).find("x11") == std::string_view::npos) return;
+  switch (x11::display_answer(display, signals.fd(), DISPLAY_ANSWER_S * 1000)) {
+    case x11::Answer::Answered:
+      return;
+    case x11::Answer::Interrupted:
+      end_on_signals(signals);
+      return;
+    case x11::Answer::Silent:
+      throw Unavailable("the display DISPLAY=" + std::string(display) + " did not answer within " +
+                        std::to_string(DISPLAY_ANSWER_S) + " seconds");
+  }
+}
 
 bool is_break_key(const SDL_KeyboardEvent& k) {
   return k.keysym.sym == SDLK_c && (k.keysym.mod & KMOD_CTRL) != 0;
@@ -69,7 +101,7 @@ void paint_bars(SDL_Surface& out, const view::Rect& p) {
 
 }  // namespace
 
-WindowHost::Video::Video() {
+WindowHost::Video::Video(host::SignalPipe& signals) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A drill left waiting may let the screen saver start; keeping it off
   // would also cost a session-bus connection at start.
@@ -88,6 +120,7 @@ WindowHost::Video::Video() {
   // SDL asks the session bus for an input method at start; with no session
   // bus (ssh, a bare X server) libdbus would fork to try to start one.
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  refuse_a_silent_x_display(signals);
   bool opened = false;
   {
     QuietStderr quiet;
@@ -311,9 +344,7 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
 void WindowHost::take_events(pc98::KeyBuffer& keyboard) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) take_event(e, keyboard);
-  if (const std::vector<int> signals = signals_.take(); !signals.empty()) {
-    throw pc98::ProgramBreak(host::exit_status_for_signal(signals.back()), "ended by a signal");
-  }
+  end_on_signals(signals_);
 }
 
 void WindowHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {

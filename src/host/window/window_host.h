@@ -65,8 +65,9 @@ class WindowHost : public pc98::Host {
   bool digits_need_shift();
 
   // SDL's video for the life of the host, ended after everything made with it.
+  // A signal that comes while the display is opened ends the run.
   struct Video {
-    Video();
+    explicit Video(host::SignalPipe& signals);
     ~Video();
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
@@ -83,7 +84,7 @@ class WindowHost : public pc98::Host {
   // would turn SIGTERM into a closed window; these keep each signal's status.
   // Not restarted: a signal must end SDL's wait for events.
   host::SignalPipe signals_{{SIGINT, SIGTERM, SIGHUP}, host::SignalPipe::Restart::No};
-  Video video_;
+  Video video_{signals_};
   std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
   // The scaled picture, for SDL to convert where the window's pixels are not
   // 32-bit XRGB.
