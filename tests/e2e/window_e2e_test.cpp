@@ -638,12 +638,55 @@ TEST_F(WindowEndToEnd, WithoutAWindowManagerTheWindowStaysAtLeast640x400) {
   EXPECT_TRUE(shot_when(question_shown, 640, 400)) << "the window stayed smaller";
 }
 
-TEST_F(WindowEndToEnd, AScaleTooLargeIsLoweredWithOneLine) {
-  start_x("1920x1080");
-  start_kuku({"--scale", "3"});
-  ASSERT_TRUE(shot_when(shows_yellow, 1728, 1080)) << "no question at 2.7";
-  EXPECT_EQ(log_text(), "kuku: --scale 3 does not fit on this screen; the window opens at scale 2.7\n");
+// Where the window opens at 1440 x 900 with no frame: at 2, each machine
+// pixel a square of four, though 2.25 would fit.
+TEST_F(WindowEndToEnd, AWholeScaleNearlyAsLargeIsTakenOverTheLargest) {
+  start_x("1440x900");
+  start_kuku({}, false);
+  const auto s = shot_when(question_shown, 1280, 800);
+  ASSERT_TRUE(s) << "no question at 1280 x 800";
+  EXPECT_EQ(s->at(2, 0), BLUE);  // machine pixel (1, 0)
+  EXPECT_EQ(s->at(3, 1), BLUE);
+  EXPECT_EQ(s->at(1, 1), BLACK);  // machine pixel (0, 0)
+  EXPECT_EQ(s->at(4, 0), BLACK);  // machine pixel (2, 0)
+  EXPECT_EQ(s->at(382 * 2, 358 * 2), YELLOW);  // the wedge's edge, unmixed
+  EXPECT_EQ(s->at(381 * 2 + 1, 360 * 2), BLUE);
+  EXPECT_EQ(log_text(), "");
 }
+
+struct Lowered {
+  std::string geometry;
+  int dpi;  // Xft.dpi, 0 when not set
+  std::string scale;
+  int width, height;  // where the window opens
+  std::string line;
+};
+
+class LoweredScales : public WindowEndToEnd, public ::testing::WithParamInterface<Lowered> {};
+
+// The line names the scale the window opens at, within --scale's range, or
+// says that not even its least fits.
+TEST_P(LoweredScales, AScaleTooLargeIsLoweredWithOneLine) {
+  const Lowered& l = GetParam();
+  start_x(l.geometry);
+  if (l.dpi != 0) output_of("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: " + std::to_string(l.dpi) + "'");
+  start_kuku({"--scale", l.scale});
+  ASSERT_TRUE(shot_when(shows_yellow, l.width, l.height)) << "no question at " << l.width << " x " << l.height;
+  EXPECT_EQ(log_text(), l.line);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Screens, LoweredScales,
+    ::testing::Values(
+        Lowered{"1920x1080", 0, "3", 1728, 1080,
+                "kuku: --scale 3 does not fit on this screen; the window opens at scale 2.7\n"},
+        Lowered{"1440x900", 0, "3", 1280, 800,
+                "kuku: --scale 3 does not fit on this screen; the window opens at scale 2\n"},
+        Lowered{"1366x768", 192, "1.5", 1228, 768,
+                "kuku: --scale 1.5 does not fit on this screen, nor does even --scale 1; the window opens at the "
+                "largest size that fits\n"}),
+    [](const ::testing::TestParamInfo<Lowered>& i) {
+      return i.param.geometry + (i.param.dpi != 0 ? "_dpi" + std::to_string(i.param.dpi) : "");
+    });
 
 TEST_F(WindowEndToEnd, F11WithoutAWindowManagerFillsTheScreenAndBack) {
   start_x();

@@ -1,7 +1,6 @@
 #include "host/window/window_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -159,9 +158,7 @@ WindowHost::WindowHost(double scale, bool mute) : beeper_(mute) {
     }
   }
   if (opened.lowered) {
-    const double shown = std::round(100.0 * opened.width / W / x11::desktop_scale(window_.get())) / 100;
-    std::fprintf(stderr, "kuku: --scale %g does not fit on this screen; the window opens at scale %g\n", scale,
-                 shown);
+    std::fputs(lowered_line(scale, opened.width, x11::desktop_scale(window_.get())).c_str(), stderr);
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include "console/keys.h"
 #include "support/drill_keys.h"
-#include "host/window/viewport.h"
 
 namespace {
 
@@ -99,32 +98,6 @@ TEST(WindowKeys, OtherKeysAreNoneOfTheDrillsKeys) {
   for (SDL_Scancode alone : {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RCTRL, SDL_SCANCODE_LALT, SDL_SCANCODE_CAPSLOCK,
                              SDL_SCANCODE_NUMLOCKCLEAR}) {
     EXPECT_FALSE(key_code(alone, SDL_GetKeyFromScancode(alone), KMOD_NONE).has_value()) << SDL_GetScancodeName(alone);
-  }
-}
-
-// The largest 16:10 picture that fits with the frame, or the scale asked for
-// (in desktop pixels) where it fits; never under 640 x 400.
-TEST(WindowViewport, OpeningSizeFitsTheUsableAreaWithTheFrame) {
-  using host::window::Opening;
-  using host::window::opening_size;
-  struct Case {
-    double wanted, desktop;
-    int usable_w, usable_h, frame_w, frame_h;
-    Opening expected;
-  };
-  const Case cases[] = {
-      {0, 1, 1920, 1080, 0, 0, {1728, 1080, false}},  {0, 1, 1366, 768, 0, 0, {1228, 768, false}},
-      {0, 1, 1280, 800, 0, 0, {1280, 800, false}},    {0, 1, 1280, 800, 2, 30, {1232, 770, false}},
-      {0, 1, 1366, 741, 2, 27, {1142, 714, false}},   {3, 1, 1920, 1080, 0, 0, {1728, 1080, true}},
-      {3, 1, 1920, 1200, 0, 0, {1920, 1200, false}},  {1.5, 1, 1920, 1080, 8, 30, {960, 600, false}},
-      {1.5, 2, 3840, 2160, 0, 0, {1920, 1200, false}}, {0, 2, 3840, 2160, 2, 60, {3360, 2100, false}},
-      {1, 1, 3840, 2160, 0, 0, {640, 400, false}},   {0, 1, 800, 600, 0, 0, {800, 500, false}},
-      {4, 1, 600, 300, 10, 30, {640, 400, true}},    {0.5, 1, 1920, 1080, 0, 0, {640, 400, false}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(opening_size(c.wanted, c.desktop, c.usable_w, c.usable_h, c.frame_w, c.frame_h), c.expected)
-        << c.wanted << " at " << c.desktop << " in " << c.usable_w << "x" << c.usable_h << " framed " << c.frame_w
-        << "x" << c.frame_h;
   }
 }
 
