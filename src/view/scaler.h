@@ -41,6 +41,14 @@ struct Rect {
 // `width` x `height` holds, centred in it; at least 1 x 1.
 Rect fit_picture(int width, int height);
 
+// At a whole number of output pixels to a machine pixel each one is a square
+// of them; at any other, neighbours mix and the small text softens. So the
+// window opens, and the page sizes its canvas, at the largest whole scale
+// where its picture is at least seven eighths (87.5 %) as wide as the
+// largest that fits: 1440 x 900 takes 2 (1280 x 800), 1920 x 1080 keeps 2.7
+// (2 would be 74 %).
+constexpr int WHOLE_SCALE_SHARE_EIGHTHS = 7;
+
 namespace scaling {
 
 // A colour in linear light, 0..65535 a channel.

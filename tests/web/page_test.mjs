@@ -389,9 +389,11 @@ const WHOLE_SCALES = [
   {scale: 1, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1}},
   {scale: 2, options: {viewport: {width: 1500, height: 800}, deviceScaleFactor: 1}},
   {scale: 3, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 3}},
+  // A larger box would fit, but 2 is nearly as large.
+  {scale: 2, options: {viewport: {width: 1440, height: 900}, deviceScaleFactor: 1}},
 ];
 for (const {scale, options} of WHOLE_SCALES) {
-  test(`at ${scale}x the page draws the labels, the box and its wedges as the window does, pixel for pixel`,
+  test(`at ${scale}x in ${options.viewport.width} x ${options.viewport.height} at ${options.deviceScaleFactor} the page draws the labels, the box and its wedges as the window does, pixel for pixel`,
        {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
     const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
     let window;

@@ -1,6 +1,7 @@
 # Writes the page's script with the numbers it shares with the program, read
 # from the program's own headers, so that the two cannot disagree: the bell's
-# pitch (pc98/host.h) and the screen's shape (pc98/screen.h). Each @NAME@ of
+# pitch (pc98/host.h), the screen's size and shape (pc98/screen.h) and the
+# share a whole scale must fill (view/scaler.h). Each @NAME@ of
 # the script is one of them; a name the headers do not give stops the build.
 #   cmake -DFROM=site/page.js -DSRC=src -DTO=page.js -P page_script.cmake
 cmake_policy(VERSION 3.25)
@@ -15,18 +16,19 @@ function(header_number header name out)
 endfunction()
 
 header_number(pc98/host.h BELL_FREQUENCY BELL_FREQUENCY)
-header_number(pc98/screen.h GRAPHICS_WIDTH width)
+header_number(pc98/screen.h GRAPHICS_WIDTH GRAPHICS_WIDTH)
 header_number(pc98/screen.h GRAPHICS_HEIGHT height)
+header_number(view/scaler.h WHOLE_SCALE_SHARE_EIGHTHS WHOLE_SCALE_SHARE_EIGHTHS)
 # The shape in its smallest whole numbers: a box a multiple of SHAPE_WIDE
 # wide is exactly of the shape.
-set(a ${width})
+set(a ${GRAPHICS_WIDTH})
 set(b ${height})
 while(b GREATER 0)
   math(EXPR r "${a} % ${b}")
   set(a ${b})
   set(b ${r})
 endwhile()
-math(EXPR SHAPE_WIDE "${width} / ${a}")
+math(EXPR SHAPE_WIDE "${GRAPHICS_WIDTH} / ${a}")
 math(EXPR SHAPE_HIGH "${height} / ${a}")
 
 file(READ ${FROM} script)

@@ -22,17 +22,11 @@ struct Opening {
   friend bool operator==(const Opening&, const Opening&) = default;
 };
 
-// At a whole number of window pixels to a machine pixel each one is a square
-// of them; at any other, neighbours mix and the small text softens. So the
-// window opens at the largest whole scale that fits where its picture is at
-// least seven eighths (87.5 %) as wide as the largest picture that fits:
-// 1440 x 900 opens at 2 (1280 x 800 of 1440 x 900), 1920 x 1080 at 2.7
-// (2 would be 74 %).
-constexpr int WHOLE_SCALE_SHARE_EIGHTHS = 7;
-
 // `wanted` machine pixels to a desktop pixel (0: the largest that fits),
 // `desktop_scale` window pixels to a desktop pixel (2 on a desktop at 200 %).
-// A scale that does not fit opens as the window does without one.
+// A scale that does not fit opens as the window does without one; without
+// one, the window opens at a whole scale where it is nearly as large
+// (view::WHOLE_SCALE_SHARE_EIGHTHS).
 inline Opening opening_size(double wanted, double desktop_scale, int usable_width, int usable_height, int frame_width,
                             int frame_height) {
   constexpr int w = pc98::GRAPHICS_WIDTH, h = pc98::GRAPHICS_HEIGHT;
@@ -45,7 +39,7 @@ inline Opening opening_size(double wanted, double desktop_scale, int usable_widt
     }
   }
   const int whole = largest.width / w;
-  if (whole >= 1 && whole * w * 8 >= largest.width * WHOLE_SCALE_SHARE_EIGHTHS) {
+  if (whole >= 1 && whole * w * 8 >= largest.width * view::WHOLE_SCALE_SHARE_EIGHTHS) {
     return {whole * w, whole * h, wanted > 0};
   }
   return {std::max(w, largest.width), std::max(h, largest.height), wanted > 0};

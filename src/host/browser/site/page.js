@@ -59,9 +59,14 @@ const kuku_page = (() => {
   // The machine's shape in its smallest whole numbers (8:5), which the build
   // writes in from the program's own size of the screen.
   const SHAPE_WIDE = @SHAPE_WIDE@, SHAPE_HIGH = @SHAPE_HIGH@;
+  const SCREEN_WIDTH = @GRAPHICS_WIDTH@, WHOLE_SCALE_SHARE_EIGHTHS = @WHOLE_SCALE_SHARE_EIGHTHS@;
   function screenBox(width, height, ratio) {
     // Whole device pixels, a multiple of SHAPE_WIDE wide so that the shape is exact.
-    const w = Math.floor(Math.min(width * ratio, height * ratio * SHAPE_WIDE / SHAPE_HIGH) / SHAPE_WIDE) * SHAPE_WIDE;
+    const largest = Math.floor(Math.min(width * ratio, height * ratio * SHAPE_WIDE / SHAPE_HIGH) / SHAPE_WIDE) *
+                    SHAPE_WIDE;
+    // A whole scale, pixel for pixel, where it is nearly as large, as the window opens.
+    const whole = Math.floor(largest / SCREEN_WIDTH) * SCREEN_WIDTH;
+    const w = whole > 0 && whole * 8 >= largest * WHOLE_SCALE_SHARE_EIGHTHS ? whole : largest;
     return {w, h: w * SHAPE_HIGH / SHAPE_WIDE};
   }
 
