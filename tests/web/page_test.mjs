@@ -590,6 +590,30 @@ test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter
   });
 });
 
+// Small phones on their side: every key's words inside the key.
+for (const [width, height] of [[568, 320], [640, 304], [667, 325]]) {
+  test(`on a small phone on its side (${width} x ${height}) every key's words lie inside the key`, async () => {
+    await withBrowser(touchScreen(width, height, 2), async ({context, url}) => {
+      const drill = await Drill.open(context, url, 'taps');
+      // Heard, not read: the canvas has fewer device pixels than the machine.
+      await drill.heard(' は？');
+      await checkLayout(drill.page, {keypad: true});
+      const spilled = await drill.page.evaluate(() => [...document.querySelectorAll('#pad button')]
+        .filter((b) => b.getClientRects().length > 0)
+        .filter((b) => {
+          const key = b.getBoundingClientRect();
+          const words = document.createRange();
+          words.selectNodeContents(b);
+          const w = words.getBoundingClientRect();
+          return w.left < key.left || w.right > key.right || w.top < key.top || w.bottom > key.bottom ||
+                 b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight;
+        })
+        .map((b) => b.dataset.key || b.id));
+      assert.deepEqual(spilled, []);
+    });
+  });
+}
+
 // --- a new build on a plain static host ------------------------------------------
 
 // python's http.server: Last-Modified on every file, no Cache-Control, as
