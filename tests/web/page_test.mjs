@@ -590,6 +590,49 @@ test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter
   });
 });
 
+// A stray Tab leaves the focus on a button: the digits typed after it still
+// answer, with the Enter after them; Enter on a button reached by Tab alone
+// presses it.
+for (const engine of ENGINES) {
+  test(`${engine}: after a stray Tab the digits and Enter answer; Tab then Enter presses the button`, async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      const state = (id, name) => page.evaluate(([i, n]) => document.getElementById(i).getAttribute(n), [id, name]);
+      // Forwards only: the engines' keyboards differ on Shift+Tab.
+      const tabTo = async (id) => {
+        for (let i = 0; i < 8 && (await focused()) !== id; ++i) await page.keyboard.press('Tab');
+        assert.equal(await focused(), id, `Tab reaches #${id}`);
+      };
+      let {screen} = await drill.waitFor('the first question', openQuestion);
+      for (const [button, right] of [['pad-toggle', 1], ['mute', 2]]) {
+        await tabTo(button);
+        const q = screen.question();
+        await drill.answer(q.left * q.right, mainRow(drill));
+        ({screen} = await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y'));
+        assert.equal(screen.answer().value, q.left * q.right, `typed with #${button} focused`);
+        await drill.heard(`せいかい数：${right}`);
+        assert.notEqual(await focused(), button, 'the digits took the focus back to the drill');
+        assert.equal(await state('pad-toggle', 'aria-expanded'), 'false', 'the keypad stays folded');
+        assert.equal(await state('mute', 'aria-pressed'), 'false', 'the sound stays on');
+        await drill.press('Space');
+        ({screen} = await drill.waitFor('the next question', openQuestion));
+      }
+      await tabTo('mute');
+      await page.keyboard.press('Enter');
+      assert.equal(await state('mute', 'aria-pressed'), 'true', 'Enter on the mute switch silences');
+      await tabTo('pad-toggle');
+      await page.keyboard.press('Enter');
+      assert.equal(await state('pad-toggle', 'aria-expanded'), 'true', 'Enter on the fold button brings the keypad');
+      assert.equal(await page.locator('#keys').isVisible(), true);
+      // Neither Enter reached the drill: no answer, no refused key.
+      assert.equal(await drill.beeps(), 0);
+      const last = new Screen(await page.evaluate(() => window.__kuku.frames.at(-1)));
+      assert.ok(openQuestion(last) && last.answer() === null, `the question still waits:\n${last.dump()}`);
+    });
+  });
+}
+
 // Small phones on their side: every key's words inside the key.
 for (const [width, height] of [[568, 320], [640, 304], [667, 325]]) {
   test(`on a small phone on its side (${width} x ${height}) every key's words lie inside the key`, async () => {
