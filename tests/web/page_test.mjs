@@ -9,7 +9,7 @@ import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
-import {fileURLToPath} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
 import {withEngine} from './engines.mjs';
@@ -654,6 +654,27 @@ for (const [width, height] of [[568, 320], [640, 304], [667, 325]]) {
         .map((b) => b.dataset.key || b.id));
       assert.deepEqual(spilled, []);
     });
+  });
+}
+
+// Opened from a disk the program's wasm is refused: the page says so, and how
+// to serve it, in words a screen reader reads.
+const fromDisk = async () => ({url: pathToFileURL(join(SITE, 'index.html')).href, requests: [], close: async () => {}});
+for (const engine of ENGINES) {
+  test(`${engine}: opened from a disk (file:) the page says in Japanese and English that it must be served, and how`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      await page.locator('#unserved[role="alert"]').waitFor();
+      const shown = await page.evaluate(() => {
+        const alert = document.getElementById('unserved');
+        const visible = (e) => e.getClientRects().length > 0;
+        return {ja: alert.querySelector('p:not([lang])').textContent, en: alert.querySelector('p[lang="en"]').textContent,
+                screen: visible(document.getElementById('screen')), pad: visible(document.getElementById('pad'))};
+      });
+      assert.match(shown.ja, /ウェブサーバーから開いてください.*make serve/s);
+      assert.match(shown.en, /must be served.*make serve.*static web host/s);
+      assert.deepEqual([shown.screen, shown.pad], [false, false], 'no black screen, no buttons that do nothing');
+    }, fromDisk);
   });
 }
 

@@ -7,8 +7,7 @@
 // The program's wasm, whose fetch the page started (kuku_wasm), compiles as
 // it arrives where the host sends it as wasm.
 var Module = (() => {
-  async function compile(imports) {
-    const response = await kuku_wasm;
+  async function compile(response, imports) {
     try {
       return await WebAssembly.instantiateStreaming(response.clone(), imports);
     } catch {
@@ -17,7 +16,10 @@ var Module = (() => {
   }
   return {
     instantiateWasm(imports, receive) {
-      compile(imports).then((result) => receive(result.instance, result.module));
+      kuku_wasm.then((response) => {
+        if (!response?.ok) return kuku_page.cannotFetch();
+        return compile(response, imports).then((result) => receive(result.instance, result.module));
+      });
       return {};
     },
   };
@@ -321,6 +323,14 @@ const kuku_page = (() => {
     tellSize();
     for (const k of early.splice(0)) send(...k);
     keepFiles();
+  };
+
+  // The wasm refused (the page opened from a disk, by file:, whose fetches
+  // every engine refuses) or missing from its host: the program cannot
+  // start, and the page says why in place of its screen and keys.
+  page.cannotFetch = () => {
+    layout.classList.add('unserved');
+    document.getElementById('unserved').hidden = false;
   };
 
   page.waitStartAgain = () => new Promise((resolve) => {
