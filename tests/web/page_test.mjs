@@ -678,6 +678,18 @@ for (const engine of ENGINES) {
   });
 }
 
+test('served without its program\'s wasm, the page says the same', async () => {
+  await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
+    await context.route('**/kuku.wasm', (route) => route.fulfill({status: 404, body: 'not here'}));
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    const alert = page.getByRole('alert');
+    await alert.waitFor();
+    assert.match(await alert.textContent(), /ウェブサーバーから開いてください.*must be served/s);
+    assert.equal(await page.locator('#screen').isVisible(), false);
+  });
+});
+
 // --- a new build on a plain static host ------------------------------------------
 
 // python's http.server: Last-Modified on every file, no Cache-Control, as
