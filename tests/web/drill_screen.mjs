@@ -83,6 +83,9 @@ export function recorder() {
     keep(this);
   };
   function keep(context) {
+    // A canvas laid out to nothing (the page saying why it cannot start)
+    // holds no picture.
+    if (context.canvas.width === 0 || context.canvas.height === 0) return;
     const {width, height, data} = context.getImageData(0, 0, context.canvas.width, context.canvas.height);
     const xs = samples(WIDTH, width), ys = samples(HEIGHT, height);
     let cells = '';

@@ -119,7 +119,10 @@ async function firefox(url) {
       env: {...process.env, ...sound.env},
       // The network here is closed: nothing that would reach for it.
       extraPrefsFirefox: {'network.captive-portal-service.enabled': false, 'app.update.enabled': false,
-                          'browser.safebrowsing.update.enabled': false, 'network.connectivity-service.enabled': false},
+                          'browser.safebrowsing.update.enabled': false, 'network.connectivity-service.enabled': false,
+                          // As Firefox ships (puppeteer relaxes it): a page
+                          // opened from a disk reaches no other file.
+                          'security.fileuri.strict_origin_policy': true},
     });
     const page = (await browser.pages())[0] || await browser.newPage();
     await page.evaluateOnNewDocument(recorder);

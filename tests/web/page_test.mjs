@@ -9,7 +9,7 @@ import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, 
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
-import {fileURLToPath} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
 import {withEngine} from './engines.mjs';
@@ -589,6 +589,106 @@ test('the keyboard works the buttons: Tab and Shift+Tab quietly, Space and Enter
     assert.equal(await fold(false).count(), 1, 'Enter folds the keypad');
     assert.equal(await page.locator('#keys').isVisible(), false);
     assert.equal(await drill.beeps(), 0, 'Tab is quiet');
+  });
+});
+
+// A stray Tab leaves the focus on a button: the digits typed after it still
+// answer, with the Enter after them; Enter on a button reached by Tab alone
+// presses it.
+for (const engine of ENGINES) {
+  test(`${engine}: after a stray Tab the digits and Enter answer; Tab then Enter presses the button`, async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      const state = (id, name) => page.evaluate(([i, n]) => document.getElementById(i).getAttribute(n), [id, name]);
+      // Forwards only: the engines' keyboards differ on Shift+Tab.
+      const tabTo = async (id) => {
+        for (let i = 0; i < 8 && (await focused()) !== id; ++i) await page.keyboard.press('Tab');
+        assert.equal(await focused(), id, `Tab reaches #${id}`);
+      };
+      let {screen} = await drill.waitFor('the first question', openQuestion);
+      for (const [button, right] of [['pad-toggle', 1], ['mute', 2]]) {
+        await tabTo(button);
+        const q = screen.question();
+        await drill.answer(q.left * q.right, mainRow(drill));
+        ({screen} = await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y'));
+        assert.equal(screen.answer().value, q.left * q.right, `typed with #${button} focused`);
+        await drill.heard(`せいかい数：${right}`);
+        assert.notEqual(await focused(), button, 'the digits took the focus back to the drill');
+        assert.equal(await state('pad-toggle', 'aria-expanded'), 'false', 'the keypad stays folded');
+        assert.equal(await state('mute', 'aria-pressed'), 'false', 'the sound stays on');
+        await drill.press('Space');
+        ({screen} = await drill.waitFor('the next question', openQuestion));
+      }
+      await tabTo('mute');
+      await page.keyboard.press('Enter');
+      assert.equal(await state('mute', 'aria-pressed'), 'true', 'Enter on the mute switch silences');
+      await tabTo('pad-toggle');
+      await page.keyboard.press('Enter');
+      assert.equal(await state('pad-toggle', 'aria-expanded'), 'true', 'Enter on the fold button brings the keypad');
+      assert.equal(await page.locator('#keys').isVisible(), true);
+      // Neither Enter reached the drill: no answer, no refused key.
+      assert.equal(await drill.beeps(), 0);
+      const last = new Screen(await page.evaluate(() => window.__kuku.frames.at(-1)));
+      assert.ok(openQuestion(last) && last.answer() === null, `the question still waits:\n${last.dump()}`);
+    });
+  });
+}
+
+// Small phones on their side: every key's words inside the key.
+for (const [width, height] of [[568, 320], [640, 304], [667, 325]]) {
+  test(`on a small phone on its side (${width} x ${height}) every key's words lie inside the key`, async () => {
+    await withBrowser(touchScreen(width, height, 2), async ({context, url}) => {
+      const drill = await Drill.open(context, url, 'taps');
+      // Heard, not read: the canvas has fewer device pixels than the machine.
+      await drill.heard(' は？');
+      await checkLayout(drill.page, {keypad: true});
+      const spilled = await drill.page.evaluate(() => [...document.querySelectorAll('#pad button')]
+        .filter((b) => b.getClientRects().length > 0)
+        .filter((b) => {
+          const key = b.getBoundingClientRect();
+          const words = document.createRange();
+          words.selectNodeContents(b);
+          const w = words.getBoundingClientRect();
+          return w.left < key.left || w.right > key.right || w.top < key.top || w.bottom > key.bottom ||
+                 b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight;
+        })
+        .map((b) => b.dataset.key || b.id));
+      assert.deepEqual(spilled, []);
+    });
+  });
+}
+
+// Opened from a disk the program's wasm is refused: the page says so, and how
+// to serve it, in words a screen reader reads.
+const fromDisk = async () => ({url: pathToFileURL(join(SITE, 'index.html')).href, requests: [], close: async () => {}});
+for (const engine of ENGINES) {
+  test(`${engine}: opened from a disk (file:) the page says in Japanese and English that it must be served, and how`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      await page.locator('#unserved[role="alert"]').waitFor();
+      const shown = await page.evaluate(() => {
+        const alert = document.getElementById('unserved');
+        const visible = (e) => e.getClientRects().length > 0;
+        return {ja: alert.querySelector('p:not([lang])').textContent, en: alert.querySelector('p[lang="en"]').textContent,
+                screen: visible(document.getElementById('screen')), pad: visible(document.getElementById('pad'))};
+      });
+      assert.match(shown.ja, /ウェブサーバーから開いてください.*make serve/s);
+      assert.match(shown.en, /must be served.*make serve.*static web host/s);
+      assert.deepEqual([shown.screen, shown.pad], [false, false], 'no black screen, no buttons that do nothing');
+    }, fromDisk);
+  });
+}
+
+test('served without its program\'s wasm, the page says the same', async () => {
+  await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
+    await context.route('**/kuku.wasm', (route) => route.fulfill({status: 404, body: 'not here'}));
+    const page = context.pages()[0] || await context.newPage();
+    await page.goto(url);
+    const alert = page.getByRole('alert');
+    await alert.waitFor();
+    assert.match(await alert.textContent(), /ウェブサーバーから開いてください.*must be served/s);
+    assert.equal(await page.locator('#screen').isVisible(), false);
   });
 });
 

@@ -7,8 +7,7 @@
 // The program's wasm, whose fetch the page started (kuku_wasm), compiles as
 // it arrives where the host sends it as wasm.
 var Module = (() => {
-  async function compile(imports) {
-    const response = await kuku_wasm;
+  async function compile(response, imports) {
     try {
       return await WebAssembly.instantiateStreaming(response.clone(), imports);
     } catch {
@@ -17,7 +16,10 @@ var Module = (() => {
   }
   return {
     instantiateWasm(imports, receive) {
-      compile(imports).then((result) => receive(result.instance, result.module));
+      kuku_wasm.then((response) => {
+        if (!response?.ok) return kuku_page.cannotFetch();
+        return compile(response, imports).then((result) => receive(result.instance, result.module));
+      });
       return {};
     },
   };
@@ -174,19 +176,34 @@ const kuku_page = (() => {
     return !(e.ctrlKey || e.altKey || e.metaKey) && e.code !== 'Tab' && !/^F([2-9]|1[0-2])$/.test(e.code);
   }
 
-  // Tab moves the focus among the buttons, quietly; Space and Enter press the
-  // button that has it, as the browser does by itself. A button focused
-  // without a ring keeps no keys from the drill.
-  function isButtonKey(e) {
-    if (e.code === 'Tab') return true;
+  // Tab moves the focus among the buttons, quietly. Space and Enter press the
+  // button Tab brought the focus to; the page presses it itself as the key
+  // goes down, for not every engine presses one for keys sent by a driver.
+  // A button focused otherwise keeps no keys from the drill.
+  let tabbedTo = null;
+  window.addEventListener('keyup', (e) => {
+    if (e.code === 'Tab') tabbedTo = document.activeElement;
+  });
+  function pressesButton(e) {
     const focused = document.activeElement;
-    return focused instanceof HTMLButtonElement && focused.closest('#pad') !== null &&
-           focused.matches(':focus-visible') && ['Space', 'Enter', 'NumpadEnter'].includes(e.code);
+    return focused instanceof HTMLButtonElement && focused === tabbedTo && focused.closest('#pad') !== null &&
+           ['Space', 'Enter', 'NumpadEnter'].includes(e.code);
   }
 
+  // A key that types into the answer takes the focus from the button a stray
+  // Tab left it on, so that the Enter after the digits answers instead of
+  // pressing that button. Shift (of Shift+Tab) and the like leave it there.
+  const typesAnswer = (e) => /^(Digit|Numpad)[0-9]$|^Backspace$/.test(e.code);
+
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing || isButtonKey(e)) return;
+    if (e.isComposing || e.code === 'Tab') return;
+    if (pressesButton(e)) {
+      e.preventDefault();
+      document.activeElement.click();
+      return;
+    }
     if (isDrillKey(e)) e.preventDefault();
+    if (typesAnswer(e) && document.activeElement instanceof HTMLButtonElement) document.activeElement.blur();
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
   });
 
@@ -311,6 +328,14 @@ const kuku_page = (() => {
     tellSize();
     for (const k of early.splice(0)) send(...k);
     keepFiles();
+  };
+
+  // The wasm refused (the page opened from a disk, by file:, whose fetches
+  // every engine refuses) or missing from its host: the program cannot
+  // start, and the page says why in place of its screen and keys.
+  page.cannotFetch = () => {
+    layout.classList.add('unserved');
+    document.getElementById('unserved').hidden = false;
   };
 
   page.waitStartAgain = () => new Promise((resolve) => {
