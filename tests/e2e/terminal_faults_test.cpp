@@ -285,14 +285,17 @@ TEST_F(TerminalFaults, RefusesATerminalThatCannotMoveItsCursor) {
   EXPECT_TRUE(pane_->grid().contains("cannot move its cursor"));
 }
 
-// The labels in the bytes of the locale's own set, never in UTF-8.
+// The labels in the bytes of the locale's own set, never in UTF-8; a set
+// that extends EUC-JP or Shift_JIS gets their bytes.
 TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
   struct Row {
     const char* locale;
     std::string correct_label;  // せいかい数：
   };
   for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7"},
-                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"}}) {
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"},
+                       Row{"ja_JP.EUC-JISX0213", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7"},
+                       Row{"ja_JP.PCK", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"}}) {
     SCOPED_TRACE(r.locale);
     start_recorded(std::string("LC_ALL=") + r.locale + " ");
     EXPECT_TRUE(wait_output(r.correct_label)) << "no label in the locale's bytes";

@@ -67,8 +67,11 @@ std::optional<Encoding> encoding_of_charset(std::string_view charset) {
   const std::string name = folded(charset);
   // ASCII is what the C locale is, and the C locale keeps UTF-8.
   if (name == "utf8" || name == "ascii" || name == "usascii" || name == "ansix3.41968") return Encoding::Utf8;
-  if (name == "eucjp" || name == "ujis") return Encoding::EucJp;
-  if (name == "sjis" || name == "shiftjis" || name == "cp932" || name == "windows31j" || name == "mskanji") {
+  // The sets that extend JIS X 0208 (JIS X 0213's, Microsoft's, Solaris'
+  // PCK) keep its bytes, which are all the drill writes.
+  if (name == "eucjp" || name == "ujis" || name == "eucjisx0213" || name == "eucjpms") return Encoding::EucJp;
+  if (name == "sjis" || name == "shiftjis" || name == "cp932" || name == "windows31j" || name == "mskanji" ||
+      name == "shiftjisx0213" || name == "pck") {
     return Encoding::ShiftJis;
   }
   return std::nullopt;

@@ -34,7 +34,9 @@ TEST(TextEncoding, KnowsTheSetsThatShowJapaneseHoweverTheyAreSpelt) {
   for (const Row& r : {Row{"UTF-8", Encoding::Utf8}, Row{"utf8", Encoding::Utf8}, Row{"ANSI_X3.4-1968", Encoding::Utf8},
                        Row{"eucJP", Encoding::EucJp}, Row{"EUC-JP", Encoding::EucJp}, Row{"ujis", Encoding::EucJp},
                        Row{"SJIS", Encoding::ShiftJis}, Row{"Shift_JIS", Encoding::ShiftJis},
-                       Row{"CP932", Encoding::ShiftJis}, Row{"ISO-8859-1", std::nullopt},
+                       Row{"CP932", Encoding::ShiftJis}, Row{"EUC-JISX0213", Encoding::EucJp},
+                       Row{"EUC-JP-MS", Encoding::EucJp}, Row{"SHIFT_JISX0213", Encoding::ShiftJis},
+                       Row{"PCK", Encoding::ShiftJis}, Row{"ISO-8859-1", std::nullopt},
                        Row{"iso885915", std::nullopt}, Row{"KOI8-R", std::nullopt}, Row{"CP1251", std::nullopt},
                        Row{"", std::nullopt}}) {
     EXPECT_EQ(encoding_of_charset(r.charset), r.encoding) << r.charset;
