@@ -305,6 +305,34 @@ TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
   }
 }
 
+// A character typed in the locale's own bytes is one key: one bell for a
+// kana, one for a kanji, before the digit after them is echoed.
+TEST_F(TerminalFaults, RingsOnceForEachCharacterInTheLocalesEncoding) {
+  struct Row {
+    const char* locale;
+    std::string correct_label;  // せいかい数：
+    std::string kana, kanji;    // あ, 九
+    std::string seven;          // ７, the echo
+  };
+  for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7", "\xA4\xA2", "\xB6\xE5",
+                           "\xA3\xB7"},
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46", "\x82\xA0", "\x8B\xE3",
+                           "\x82\x56"}}) {
+    SCOPED_TRACE(r.locale);
+    std::remove((dir_ + "/out").c_str());  // this row's output alone
+    start_recorded(std::string("LC_ALL=") + r.locale + " ");
+    ASSERT_TRUE(wait_output(r.correct_label)) << "no labels";
+    const std::size_t from = output().size();
+    pane_->bytes({r.kana, r.kanji, "7"});
+    ASSERT_TRUE(wait_output(r.seven)) << "the digit after them is not echoed";
+    const std::string out = output().substr(from);
+    const std::string before_echo = out.substr(0, out.find(r.seven));
+    EXPECT_EQ(std::count(before_echo.begin(), before_echo.end(), '\a'), 2) << "bells for a kana and a kanji";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
 // Nothing drawn, the terminal as it was, one sentence.
 TEST_F(TerminalFaults, RefusesALocaleThatCannotShowJapanese) {
   for (const auto& [locale, charset] : {std::pair{"en_US.ISO-8859-1", "ISO-8859-1"}, std::pair{"ru_RU.KOI8-R", "KOI8-R"}}) {

@@ -38,7 +38,10 @@ int drill_top(int rows) { return (rows - pc98::TEXT_ROWS) / 2; }
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), output_(session.codes()), colour_depth_(colour_depth_of(session.codes())) {
+    : session_(session),
+      output_(session.codes()),
+      colour_depth_(colour_depth_of(session.codes())),
+      decoder_(session.codes().encoding) {
   read_size();
   output_.add(session.codes().enter);  // with the first frame
 }
