@@ -305,6 +305,44 @@ TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
   }
 }
 
+// Full-width digits, as an input method commits them, answer as the
+// main row's do: no bell, the answer counted.
+TEST_F(TerminalFaults, TakesFullWidthDigitsAsAnAnswer) {
+  start_recorded("");
+  const Pair q = wait_question();
+  const std::size_t from = output().size();
+  std::vector<std::string> typed;
+  for (const char d : std::to_string(q.left * q.right)) typed.push_back(e2e::full_width(std::string(1, d)));
+  typed.push_back("\r");
+  pane_->bytes(typed);
+  ASSERT_TRUE(wait_view([](const DrillView& v) { return v.right == 1; })) << "the answer is not counted right";
+  EXPECT_EQ(output().find('\a', from), std::string::npos) << "a bell rang";
+  pane_->keys("C-c");
+  expect_terminal_restored(130);
+}
+
+// A full-width digit typed in EUC-JP or Shift_JIS is echoed, with no bell.
+TEST_F(TerminalFaults, TakesAFullWidthDigitInTheLocalesEncoding) {
+  struct Row {
+    const char* locale;
+    std::string correct_label;  // せいかい数：
+    std::string seven;          // ７, typed and echoed alike
+  };
+  for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7", "\xA3\xB7"},
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46", "\x82\x56"}}) {
+    SCOPED_TRACE(r.locale);
+    std::remove((dir_ + "/out").c_str());  // this row's output alone
+    start_recorded(std::string("LC_ALL=") + r.locale + " ");
+    ASSERT_TRUE(wait_output(r.correct_label)) << "no labels";
+    const std::size_t from = output().size();
+    pane_->bytes({r.seven});
+    ASSERT_TRUE(wait_output(r.seven)) << "not echoed";
+    EXPECT_EQ(output().find('\a', from), std::string::npos) << "a bell rang";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
 // A character typed in the locale's own bytes is one key: one bell for a
 // kana, one for a kanji, before the digit after them is echoed.
 TEST_F(TerminalFaults, RingsOnceForEachCharacterInTheLocalesEncoding) {

@@ -14,7 +14,8 @@
 
 namespace host::terminal {
 
-// The key a character typed stands for.
+// The key a character typed stands for: a full-width digit, as an input
+// method commits it, is the main row's digit.
 pc98::KeyCode key_of_character(char32_t c);
 
 struct Input {

@@ -209,6 +209,29 @@ TEST(InputDecoder, ReadsEverySequenceWhole) {
   }
 }
 
+// A full-width digit, as an input method commits it, in each encoding:
+// the main row's digit.
+TEST(InputDecoder, TakesAFullWidthDigitAsTheMainRowsDigit) {
+  using host::terminal::Encoding;
+  for (int d = 0; d <= 9; ++d) {
+    const auto n = static_cast<char>(d);
+    const KeyCode main_row = pc98::key_for_ascii(static_cast<char>('0' + d));
+    for (const auto& [encoding, bytes] :
+         {std::pair{Encoding::Utf8, std::string("\xEF\xBC") + static_cast<char>(0x90 + n)},
+          std::pair{Encoding::EucJp, std::string("\xA3") + static_cast<char>(0xB0 + n)},
+          std::pair{Encoding::ShiftJis, std::string("\x82") + static_cast<char>(0x4F + n)}}) {
+      EXPECT_EQ(decode(bytes, encoding), std::vector<Input>{key(main_row)})
+          << d << " in encoding " << static_cast<int>(encoding);
+    }
+  }
+  // The full-width signs beside the digits are no digits.
+  for (const std::string& bytes : {"\xEF\xBC\x8F", "\xEF\xBC\x9A", "\xEF\xBC\xA1"}) {  // ／ ： Ａ
+    const std::vector<Input> got = decode(bytes);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(drill_knows(got[0].key)) << testing::PrintToString(bytes);
+  }
+}
+
 // A character comes in the locale's own encoding: one key however many
 // bytes it takes there, and however they are split.
 TEST(InputDecoder, TakesEachCharacterAsOneKeyInTheLocalesEncoding) {
