@@ -321,6 +321,19 @@ TEST_F(TerminalFaults, TakesFullWidthDigitsAsAnAnswer) {
   expect_terminal_restored(130);
 }
 
+// At the score any character ends the wait, one beyond the keyboard's
+// too: a kana, a half-width kana, a kanji.
+TEST_F(TerminalFaults, EndsTheScoresWaitOnAnyCharacter) {
+  for (const std::string& typed : {"\xE3\x81\x82", "\xEF\xBD\xB1", "\xE4\xB9\x9D"}) {  // あ ｱ 九
+    SCOPED_TRACE(testing::PrintToString(typed));
+    start_kuku();
+    wait_question();
+    quit_to_score(0);
+    pane_->bytes({typed});
+    expect_terminal_restored(0);
+  }
+}
+
 // A full-width digit typed in EUC-JP or Shift_JIS is echoed, with no bell.
 TEST_F(TerminalFaults, TakesAFullWidthDigitInTheLocalesEncoding) {
   struct Row {

@@ -93,7 +93,8 @@ Input ground_key(std::uint8_t b) {
 
 KeyCode key_of_character(char32_t c) {
   if (c >= U'０' && c <= U'９') c = U'0' + (c - U'０');
-  const KeyCode k = c < 0x80 ? pc98::key_for_ascii(static_cast<char>(c)) : 0;
+  if (c >= 0x80) return KEY_OTHER_CHARACTER;
+  const KeyCode k = pc98::key_for_ascii(static_cast<char>(c));
   return k != 0 ? k : KEY_UNKNOWN;
 }
 

@@ -233,6 +233,13 @@ TEST(InputDecoder, TakesAFullWidthDigitAsTheMainRowsDigit) {
 }
 
 // A character comes in the locale's own encoding: one key however many
+// bytes it takes there, and however they are split; the drill refuses it,
+// and it ends the wait for a character after the score.
+TEST(InputDecoder, GivesACharacterBeyondTheKeyboardsOneKeyWithACharacter) {
+  EXPECT_FALSE(drill_knows(host::terminal::KEY_OTHER_CHARACTER));
+  EXPECT_NE(pc98::key_char(host::terminal::KEY_OTHER_CHARACTER), 0);
+}
+// A character comes in the locale's own encoding: one key however many
 // bytes it takes there, and however they are split.
 TEST(InputDecoder, TakesEachCharacterAsOneKeyInTheLocalesEncoding) {
   using host::terminal::Encoding;
@@ -247,7 +254,7 @@ TEST(InputDecoder, TakesEachCharacterAsOneKeyInTheLocalesEncoding) {
     const std::vector<Input> got = decode(bytes + "5", encoding);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].kind, Input::Kind::Key);
-    EXPECT_FALSE(drill_knows(got[0].key)) << std::hex << got[0].key;
+    EXPECT_EQ(got[0].key, host::terminal::KEY_OTHER_CHARACTER) << std::hex << got[0].key;
     EXPECT_EQ(got[1], key(0x0535));
     InputDecoder d(encoding);
     std::vector<Input> out;
