@@ -279,6 +279,30 @@ TEST_F(TerminalFaults, ShowsAWrongAnswerWithoutColours) {
   EXPECT_FALSE(pane_->grid().contains("#")) << "the score is left on the screen";
 }
 
+// A cursor the terminal cannot hide waits in the answer field, where the
+// next digit goes: column 70, 72 after one digit, 74 after two.
+TEST_F(TerminalFaults, KeepsACursorItCannotHideInTheAnswerField) {
+  for (const char* term : {"vt100", "ansi"}) {
+    SCOPED_TRACE(term);
+    start_kuku(std::string("TERM=") + term + " ");
+    wait_question();
+    const auto cursor_at = [&](int column, int row) {
+      const std::string want = std::to_string(column - 1) + " " + std::to_string(row - 1) + "\n";
+      return pane_->wait_for(
+          [&](const Grid&) { return pane_->tmux("display-message -t kuku -p '#{cursor_x} #{cursor_y}'") == want; });
+    };
+    EXPECT_TRUE(cursor_at(70, 23)) << "at the question";
+    pane_->literal("4");
+    EXPECT_TRUE(cursor_at(72, 23)) << "after one digit";
+    pane_->literal("2");
+    EXPECT_TRUE(cursor_at(74, 23)) << "after two digits";
+    pane_->keys("BSpace");
+    EXPECT_TRUE(cursor_at(72, 23)) << "after Backspace";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
 TEST_F(TerminalFaults, RefusesATerminalThatCannotMoveItsCursor) {
   start_kuku("TERM=dumb ");
   expect_terminal_restored(1);

@@ -300,6 +300,11 @@ TermCell term_cell_at(const pc98::Screen& screen, int cell_x, int cell_y, Colour
   return TermCell{ch, text, to_terminal(g.snap(g.whole), depth)};
 }
 
+CellPlace cursor_place(const pc98::Screen& screen, bool can_hide_cursor) {
+  if (screen.cursor_visible || can_hide_cursor) return CellPlace{screen.cursor_cell_x, screen.cursor_cell_y};
+  return CellPlace{screen.text_position_cell_x, screen.text_position_cell_y};
+}
+
 void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks) {
   for (int cell_y = 0; cell_y < pc98::TEXT_ROWS; ++cell_y) {
     for (int cell_x = 0; cell_x < pc98::TEXT_COLUMNS; ++cell_x) {
