@@ -309,8 +309,9 @@ TEST_F(TerminalFaults, RefusesATerminalThatCannotMoveItsCursor) {
   EXPECT_TRUE(pane_->grid().contains("cannot move its cursor"));
 }
 
-// The labels in the bytes of the locale's own set, never in UTF-8; a set
-// that extends EUC-JP or Shift_JIS gets their bytes.
+// The labels in the bytes of the locale's own set, never in UTF-8 (a set
+// that extends EUC-JP or Shift_JIS gets their bytes), and the wedges beside
+// the answer box with them.
 TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
   struct Row {
     const char* locale;
@@ -324,6 +325,14 @@ TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
     start_recorded(std::string("LC_ALL=") + r.locale + " ");
     EXPECT_TRUE(wait_output(r.correct_label)) << "no label in the locale's bytes";
     EXPECT_EQ(output().find("\xE3\x81\x9B"), std::string::npos) << "せ in UTF-8";
+    // The wedges beside the answer box show, each one yellow cell. (tmux
+    // reads the pane as UTF-8 and drops the Japanese, so the row is counted,
+    // not its columns.)
+    EXPECT_TRUE(pane_->wait_for([](const Grid& g) {
+      int yellow = 0;
+      for (int column = 1; column <= 80; ++column) yellow += g.at(column, 23).bg == e2e::colours::YELLOW ? 1 : 0;
+      return yellow == 2;
+    })) << "no wedges";
     pane_->keys("C-c");
     expect_terminal_restored(130);
   }

@@ -181,12 +181,15 @@ TEST_F(CellPicture, KeepsTheShapeOfSplitGraphicsWithBlocks) {
 }
 
 // A character set without block characters (EUC-JP, Shift_JIS): a split
-// cell is one colour, the one nearest its mean.
+// cell is one colour: its larger part's, and of an even split the part
+// its mean colour would lose, so that a thin shape does not vanish.
 TEST_F(CellPicture, DrawsSplitGraphicsInOneColourWithoutBlocks) {
   checkerboard();
   paint(0, 0, 6, [](int x, int) { return x < 4; });  // half yellow
   paint(1, 0, 6, [](int x, int y) { return x < 4 || y < 8 || (x + y) % 2 == 0; });  // mostly yellow
-  EXPECT_EQ(term_cell_at(*screen, 0, 0, ColourDepth::Colours256, false).ch, U' ');
+  paint(2, 0, 6, [](int x, int y) { return x < 4 && y < 8; });  // a quarter yellow
+  EXPECT_EQ(term_cell_at(*screen, 0, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
+  EXPECT_EQ(term_cell_at(*screen, 2, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(term_cell_at(*screen, 1, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
   EXPECT_EQ(term_cell_at(*screen, 5, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
 }
@@ -208,6 +211,12 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   EXPECT_EQ(cell(76), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(term_cell_at(s, 48, 21, ColourDepth::Colours256), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(term_cell_at(s, 60, 22, ColourDepth::Basic).bg, BLACK_8);
+  // Without block characters each wedge is a yellow cell, of the same one cell.
+  auto plain = [&](int column) { return term_cell_at(s, column - 1, 22, ColourDepth::Colours256, false); };
+  for (const int column : {49, 75}) EXPECT_EQ(plain(column), (TermCell{U' ', WHITE_256, YELLOW_256})) << column;
+  for (const int column : {47, 48, 76, 77}) EXPECT_EQ(plain(column).bg, DARK_BLUE_256) << column;
+  EXPECT_EQ(plain(50).bg, BLACK_256);
+  EXPECT_EQ(plain(74).bg, BLACK_256);
 }
 
 // A terminal that cannot hide the cursor keeps it where the next digit of
