@@ -49,7 +49,9 @@ void GraphicsLibrary::clear(int area_code) {
 }
 
 void GraphicsLibrary::set_text_position(int row, int column) {
-  console_stream_.move_cursor(std::clamp(column, 1, TEXT_COLUMNS) - 1, std::clamp(row, 1, TEXT_ROWS) - 1);
+  screen_.text_position_cell_x = std::clamp(column, 1, TEXT_COLUMNS) - 1;
+  screen_.text_position_cell_y = std::clamp(row, 1, TEXT_ROWS) - 1;
+  console_stream_.move_cursor(screen_.text_position_cell_x, screen_.text_position_cell_y);
 }
 
 void GraphicsLibrary::set_text_colour(int colour) { console_stream_.set_attribute(text_colour_attribute(colour)); }

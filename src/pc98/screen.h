@@ -67,6 +67,12 @@ struct Screen {
   int cursor_cell_x = 0;
   int cursor_cell_y = 0;
   bool cursor_visible = true;
+  // Where the program last set the text position, counted from 0: the start
+  // of the text it placed last, which the cursor has since moved past. A
+  // display that cannot hide the cursor rests it here, where the pupil types
+  // (the answer field's next digit), rather than after the field's blanks.
+  int text_position_cell_x = 0;
+  int text_position_cell_y = 0;
   bool function_keys_shown = true;
   int text_lines = 25;
   bool text_display = true;

@@ -279,24 +279,139 @@ TEST_F(TerminalFaults, ShowsAWrongAnswerWithoutColours) {
   EXPECT_FALSE(pane_->grid().contains("#")) << "the score is left on the screen";
 }
 
+// A cursor the terminal cannot hide waits in the answer field, where the
+// next digit goes: column 70, 72 after one digit, 74 after two.
+TEST_F(TerminalFaults, KeepsACursorItCannotHideInTheAnswerField) {
+  for (const char* term : {"vt100", "ansi"}) {
+    SCOPED_TRACE(term);
+    start_kuku(std::string("TERM=") + term + " ");
+    wait_question();
+    const auto cursor_at = [&](int column, int row) {
+      const std::string want = std::to_string(column - 1) + " " + std::to_string(row - 1) + "\n";
+      return pane_->wait_for(
+          [&](const Grid&) { return pane_->tmux("display-message -t kuku -p '#{cursor_x} #{cursor_y}'") == want; });
+    };
+    EXPECT_TRUE(cursor_at(70, 23)) << "at the question";
+    pane_->literal("4");
+    EXPECT_TRUE(cursor_at(72, 23)) << "after one digit";
+    pane_->literal("2");
+    EXPECT_TRUE(cursor_at(74, 23)) << "after two digits";
+    pane_->keys("BSpace");
+    EXPECT_TRUE(cursor_at(72, 23)) << "after Backspace";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
 TEST_F(TerminalFaults, RefusesATerminalThatCannotMoveItsCursor) {
   start_kuku("TERM=dumb ");
   expect_terminal_restored(1);
   EXPECT_TRUE(pane_->grid().contains("cannot move its cursor"));
 }
 
-// The labels in the bytes of the locale's own set, never in UTF-8.
+// The labels in the bytes of the locale's own set, never in UTF-8 (a set
+// that extends EUC-JP or Shift_JIS gets their bytes), and the wedges beside
+// the answer box with them.
 TEST_F(TerminalFaults, WritesTheLabelsInTheLocalesOwnEncoding) {
   struct Row {
     const char* locale;
     std::string correct_label;  // せいかい数：
   };
   for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7"},
-                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"}}) {
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"},
+                       Row{"ja_JP.EUC-JISX0213", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7"},
+                       Row{"ja_JP.PCK", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46"}}) {
     SCOPED_TRACE(r.locale);
     start_recorded(std::string("LC_ALL=") + r.locale + " ");
     EXPECT_TRUE(wait_output(r.correct_label)) << "no label in the locale's bytes";
     EXPECT_EQ(output().find("\xE3\x81\x9B"), std::string::npos) << "せ in UTF-8";
+    // The wedges beside the answer box show, each one yellow cell. (tmux
+    // reads the pane as UTF-8 and drops the Japanese, so the row is counted,
+    // not its columns.)
+    EXPECT_TRUE(pane_->wait_for([](const Grid& g) {
+      int yellow = 0;
+      for (int column = 1; column <= 80; ++column) yellow += g.at(column, 23).bg == e2e::colours::YELLOW ? 1 : 0;
+      return yellow == 2;
+    })) << "no wedges";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
+// Full-width digits, as an input method commits them, answer as the
+// main row's do: no bell, the answer counted.
+TEST_F(TerminalFaults, TakesFullWidthDigitsAsAnAnswer) {
+  start_recorded("");
+  const Pair q = wait_question();
+  const std::size_t from = output().size();
+  std::vector<std::string> typed;
+  for (const char d : std::to_string(q.left * q.right)) typed.push_back(e2e::full_width(std::string(1, d)));
+  typed.push_back("\r");
+  pane_->bytes(typed);
+  ASSERT_TRUE(wait_view([](const DrillView& v) { return v.right == 1; })) << "the answer is not counted right";
+  EXPECT_EQ(output().find('\a', from), std::string::npos) << "a bell rang";
+  pane_->keys("C-c");
+  expect_terminal_restored(130);
+}
+
+// At the score any character ends the wait, one beyond the keyboard's
+// too: a kana, a half-width kana, a kanji.
+TEST_F(TerminalFaults, EndsTheScoresWaitOnAnyCharacter) {
+  for (const std::string& typed : {"\xE3\x81\x82", "\xEF\xBD\xB1", "\xE4\xB9\x9D"}) {  // あ ｱ 九
+    SCOPED_TRACE(testing::PrintToString(typed));
+    start_kuku();
+    wait_question();
+    quit_to_score(0);
+    pane_->bytes({typed});
+    expect_terminal_restored(0);
+  }
+}
+
+// A full-width digit typed in EUC-JP or Shift_JIS is echoed, with no bell.
+TEST_F(TerminalFaults, TakesAFullWidthDigitInTheLocalesEncoding) {
+  struct Row {
+    const char* locale;
+    std::string correct_label;  // せいかい数：
+    std::string seven;          // ７, typed and echoed alike
+  };
+  for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7", "\xA3\xB7"},
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46", "\x82\x56"}}) {
+    SCOPED_TRACE(r.locale);
+    std::remove((dir_ + "/out").c_str());  // this row's output alone
+    start_recorded(std::string("LC_ALL=") + r.locale + " ");
+    ASSERT_TRUE(wait_output(r.correct_label)) << "no labels";
+    const std::size_t from = output().size();
+    pane_->bytes({r.seven});
+    ASSERT_TRUE(wait_output(r.seven)) << "not echoed";
+    EXPECT_EQ(output().find('\a', from), std::string::npos) << "a bell rang";
+    pane_->keys("C-c");
+    expect_terminal_restored(130);
+  }
+}
+
+// A character typed in the locale's own bytes is one key: one bell for a
+// kana, one for a kanji, before the digit after them is echoed.
+TEST_F(TerminalFaults, RingsOnceForEachCharacterInTheLocalesEncoding) {
+  struct Row {
+    const char* locale;
+    std::string correct_label;  // せいかい数：
+    std::string kana, kanji;    // あ, 九
+    std::string seven;          // ７, the echo
+  };
+  for (const Row& r : {Row{"ja_JP.eucJP", "\xA4\xBB\xA4\xA4\xA4\xAB\xA4\xA4\xBF\xF4\xA1\xA7", "\xA4\xA2", "\xB6\xE5",
+                           "\xA3\xB7"},
+                       Row{"ja_JP.SJIS", "\x82\xB9\x82\xA2\x82\xA9\x82\xA2\x90\x94\x81\x46", "\x82\xA0", "\x8B\xE3",
+                           "\x82\x56"}}) {
+    SCOPED_TRACE(r.locale);
+    std::remove((dir_ + "/out").c_str());  // this row's output alone
+    start_recorded(std::string("LC_ALL=") + r.locale + " ");
+    ASSERT_TRUE(wait_output(r.correct_label)) << "no labels";
+    const std::size_t from = output().size();
+    pane_->bytes({r.kana, r.kanji, "7"});
+    ASSERT_TRUE(wait_output(r.seven)) << "the digit after them is not echoed";
+    const std::string out = output().substr(from);
+    const std::string before_echo = out.substr(0, out.find(r.seven));
+    EXPECT_EQ(std::count(before_echo.begin(), before_echo.end(), '\a'), 2) << "bells for a kana and a kanji";
     pane_->keys("C-c");
     expect_terminal_restored(130);
   }

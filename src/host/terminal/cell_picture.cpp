@@ -1,6 +1,7 @@
 #include "host/terminal/cell_picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -195,7 +196,6 @@ Graphics graphics_under(const pc98::Screen& screen, int cell_x, int cell_y) {
 // The graphics alone: one colour, or the two-colour quadrant picture that
 // stays closest to the four quadrants' own colours.
 TermCell graphics_cell(const Graphics& g, int fg, ColourDepth depth, bool blocks) {
-  if (!blocks) return TermCell{U' ', fg, to_terminal(g.snap(g.whole), depth)};
   std::array<Rgb2, 4> q{};
   for (std::size_t i = 0; i < 4; ++i) q[i] = g.snap(g.quadrant[i]);
   // Most cells are one colour or the plain checkerboard: no block to look for.
@@ -221,6 +221,17 @@ TermCell graphics_cell(const Graphics& g, int fg, ColourDepth depth, bool blocks
   const int ink = to_terminal(group_colour(best_mask, true), depth);
   const int paper = to_terminal(group_colour(best_mask, false), depth);
   if (best_mask == 0 || ink == paper) return TermCell{U' ', fg, paper};
+  // A set without block characters has no other one-cell shape for a split
+  // cell (its own squares and triangles take two): the cell is the colour of
+  // the larger part, and of an even split the part the mean colour loses, so
+  // that a thin shape such as a wedge beside the answer box still shows.
+  if (!blocks) {
+    const int inked = std::popcount(static_cast<unsigned>(best_mask));
+    if (inked != 2) return TermCell{U' ', fg, inked > 2 ? ink : paper};
+    const bool ink_lost = distance(group_colour(best_mask, true), g.whole) >=
+                          distance(group_colour(best_mask, false), g.whole);
+    return TermCell{U' ', fg, ink_lost ? ink : paper};
+  }
   return TermCell{QUADRANTS[best_mask], ink, paper};
 }
 
@@ -298,6 +309,11 @@ TermCell term_cell_at(const pc98::Screen& screen, int cell_x, int cell_y, Colour
   }
   if (!visible || ch == U' ') return graphics_cell(g, text, depth, blocks);
   return TermCell{ch, text, to_terminal(g.snap(g.whole), depth)};
+}
+
+CellPlace cursor_place(const pc98::Screen& screen, bool can_hide_cursor) {
+  if (screen.cursor_visible || can_hide_cursor) return CellPlace{screen.cursor_cell_x, screen.cursor_cell_y};
+  return CellPlace{screen.text_position_cell_x, screen.text_position_cell_y};
 }
 
 void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks) {

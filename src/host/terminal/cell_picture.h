@@ -38,9 +38,18 @@ using CellFrame = std::array<TermCell, pc98::TEXT_COLUMNS * pc98::TEXT_ROWS>;
 int terminal_colour(int red, int green, int blue, ColourDepth depth);
 
 // The cell (cell_x, cell_y), both from 0. Without `blocks` (a terminal whose
-// character set has no block characters), graphics are drawn in each
-// cell's mean colour.
+// character set has no block characters), a cell of graphics is one
+// colour: its larger part's, or of an even split the part its mean loses.
 TermCell term_cell_at(const pc98::Screen& screen, int cell_x, int cell_y, ColourDepth depth, bool blocks = true);
+// The cell, both from 0, where the terminal's cursor stands for `screen`:
+// the machine's cursor, or for a hidden one on a terminal that cannot hide
+// it, the text position, where the pupil's next key shows.
+struct CellPlace {
+  int cell_x = 0, cell_y = 0;
+  friend bool operator==(const CellPlace&, const CellPlace&) = default;
+};
+CellPlace cursor_place(const pc98::Screen& screen, bool can_hide_cursor);
+
 void compose_cells(const pc98::Screen& screen, ColourDepth depth, CellFrame& frame, bool blocks = true);
 
 }  // namespace host::terminal

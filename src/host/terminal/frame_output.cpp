@@ -107,7 +107,7 @@ void FrameOutput::put_text(int cell_y, int cell_x, std::string_view text) {
 }
 
 void FrameOutput::place_cursor(bool visible, int cell_y, int cell_x) {
-  // A cursor that cannot be hidden waits where the machine's would be.
+  // A cursor that cannot be hidden waits where it is told, hidden or not.
   if (visible || codes_.hide_cursor.empty()) move(cell_y, cell_x);
   if (cursor_shown_ != static_cast<int>(visible)) buffer_ += visible ? codes_.show_cursor : codes_.hide_cursor;
   cursor_shown_ = visible;

@@ -86,13 +86,17 @@ Input ground_key(std::uint8_t b) {
   if (b >= 0x01 && b <= 0x1A && b != '\t') {  // Ctrl and a letter
     return key(make_key(scan::letter(static_cast<char>('a' + b - 1)), b));
   }
-  const KeyCode k = pc98::key_for_ascii(static_cast<char>(b));
-  return key(k != 0 ? k : KEY_UNKNOWN);
+  return key(key_of_character(b));
 }
 
-std::size_t utf8_length(std::uint8_t lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2; }
-
 }  // namespace
+
+KeyCode key_of_character(char32_t c) {
+  if (c >= U'０' && c <= U'９') c = U'0' + (c - U'０');
+  if (c >= 0x80) return KEY_OTHER_CHARACTER;
+  const KeyCode k = pc98::key_for_ascii(static_cast<char>(c));
+  return k != 0 ? k : KEY_UNKNOWN;
+}
 
 void InputDecoder::take(std::uint8_t b, std::vector<Input>& out) {
   switch (state_) {
@@ -105,7 +109,7 @@ void InputDecoder::take(std::uint8_t b, std::vector<Input>& out) {
     case State::Ss3Modified: return take_ss3(b, out);
     case State::String:
     case State::StringEscape: return take_string(b, out);
-    case State::Utf8: return take_utf8(b, out);
+    case State::Character: return take_character(b, out);
   }
 }
 
@@ -124,11 +128,17 @@ void InputDecoder::take_ground(std::uint8_t b, std::vector<Input>& out) {
   if (b == '\n' && after_cr) return;
   if (b == ESC) {
     state_ = State::Escape;
-  } else if (b >= 0xC0 && b <= 0xF7) {
-    state_ = State::Utf8;
-    remaining_ = utf8_length(b) - 1;
   } else if (b >= 0x80) {
-    out.push_back(key(KEY_UNKNOWN));  // a byte that starts no character
+    const std::size_t length = character_length(b, encoding_);
+    character_.assign(1, static_cast<char>(b));
+    if (length == 0) {
+      out.push_back(key(KEY_UNKNOWN));  // a byte that starts no character
+    } else if (length == 1) {
+      out.push_back(key(key_of_character(decode_character(character_, encoding_))));
+    } else {
+      state_ = State::Character;
+      remaining_ = length - 1;
+    }
   } else {
     out.push_back(ground_key(b));
   }
@@ -250,12 +260,15 @@ void InputDecoder::take_string(std::uint8_t b, std::vector<Input>& out) {
   }
 }
 
-// A character of more than one byte: one key, none the drill knows.
-void InputDecoder::take_utf8(std::uint8_t b, std::vector<Input>& out) {
-  if ((b & 0xC0) != 0x80) return cut_off(b, KEY_UNKNOWN, out);
+// A character of more than one byte: one key, whatever its length.
+void InputDecoder::take_character(std::uint8_t b, std::vector<Input>& out) {
+  if (!continues_character(static_cast<std::uint8_t>(character_[0]), b, encoding_)) {
+    return cut_off(b, KEY_UNKNOWN, out);
+  }
+  character_ += static_cast<char>(b);
   if (--remaining_ == 0) {
     state_ = State::Ground;
-    out.push_back(key(KEY_UNKNOWN));
+    out.push_back(key(key_of_character(decode_character(character_, encoding_))));
   }
 }
 
@@ -296,15 +309,15 @@ void InputDecoder::flush(std::vector<Input>& out) {
     case State::LinuxFunction:
     case State::Ss3:
     case State::Ss3Modified:
-    case State::Utf8:
+    case State::Character:
       out.push_back(key(KEY_UNKNOWN));
       break;
   }
   state_ = State::Ground;
 }
 
-std::vector<Input> decode(std::string_view bytes) {
-  InputDecoder decoder;
+std::vector<Input> decode(std::string_view bytes, Encoding encoding) {
+  InputDecoder decoder(encoding);
   std::vector<Input> out;
   decoder.feed(bytes, out);
   decoder.flush(out);

@@ -8,10 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/text_encoding.h"
 #include "pc98/keyboard.h"
 #include "pc98/keycode.h"
 
 namespace host::terminal {
+
+// A character typed that no key of the machine's keyboard gives (a kana, a
+// kanji from an input method): it has no scan code of the table, so the
+// drill refuses it as it does pc98::KEY_UNKNOWN, but it is a character, so
+// it ends a wait for any character, the score's.
+inline constexpr pc98::KeyCode KEY_OTHER_CHARACTER = pc98::make_key(0xFF, 0xFF);
+
+// The key a character typed stands for: a full-width digit, as an input
+// method commits it, is the main row's digit.
+pc98::KeyCode key_of_character(char32_t c);
 
 struct Input {
   // Break is Ctrl-C, Suspend is Ctrl-Z: both act at once, wherever they come.
@@ -25,6 +36,9 @@ struct Input {
 // number of reads is taken whole, and nothing is decoded twice.
 class InputDecoder {
  public:
+  // Characters beyond ASCII come in the locale's encoding, as the terminal sends them.
+  explicit InputDecoder(Encoding encoding = Encoding::Utf8) : encoding_(encoding) {}
+
   // Decodes the bytes after those fed before, appending each complete key.
   // A sequence cut off at the end is kept until more bytes come.
   void feed(std::string_view bytes, std::vector<Input>& out);
@@ -45,7 +59,7 @@ class InputDecoder {
     MouseReport,     // ESC [ M and its three bytes
     String,          // ESC ] (OSC), ESC P (DCS), ESC _ (APC), ESC ^ (PM)
     StringEscape,    // an ESC inside a string: ST if '\' follows
-    Utf8,            // a character of more than one byte
+    Character,       // a character of more than one byte
   };
 
   // One byte, by the state it comes in.
@@ -58,12 +72,14 @@ class InputDecoder {
   void take_csi_tail(std::uint8_t b, std::vector<Input>& out);
   void take_ss3(std::uint8_t b, std::vector<Input>& out);
   void take_string(std::uint8_t b, std::vector<Input>& out);
-  void take_utf8(std::uint8_t b, std::vector<Input>& out);
+  void take_character(std::uint8_t b, std::vector<Input>& out);
   void end_string(std::vector<Input>& out);
 
+  Encoding encoding_;
   State state_ = State::Ground;
   std::size_t length_ = 0;     // bytes of the sequence after its introducer
   std::size_t remaining_ = 0;  // bytes still to come of a character or mouse report
+  std::string character_;      // the bytes of a character so far
   int number_ = 0;             // a CSI's first parameter
   bool plain_ = true;          // one number at most, no modifier, no private marker
   bool reply_ = false;         // a private marker or an intermediate byte: a terminal's reply
@@ -73,6 +89,6 @@ class InputDecoder {
 };
 
 // Every key in the bytes, as if nothing more followed them.
-std::vector<Input> decode(std::string_view bytes);
+std::vector<Input> decode(std::string_view bytes, Encoding encoding = Encoding::Utf8);
 
 }  // namespace host::terminal

@@ -38,7 +38,10 @@ int drill_top(int rows) { return (rows - pc98::TEXT_ROWS) / 2; }
 }  // namespace
 
 TerminalHost::TerminalHost(Session& session)
-    : session_(session), output_(session.codes()), colour_depth_(colour_depth_of(session.codes())) {
+    : session_(session),
+      output_(session.codes()),
+      colour_depth_(colour_depth_of(session.codes())),
+      decoder_(session.codes().encoding) {
   read_size();
   output_.add(session.codes().enter);  // with the first frame
 }
@@ -102,7 +105,8 @@ void TerminalHost::draw_frame() {
   drawn_ = frame_;
   drawn_valid_ = true;
   const pc98::Screen& s = *showing_;
-  output_.place_cursor(s.cursor_visible, top + s.cursor_cell_y, left + s.cursor_cell_x);
+  const CellPlace cursor = cursor_place(s, !session_.codes().hide_cursor.empty());
+  output_.place_cursor(s.cursor_visible, top + cursor.cell_y, left + cursor.cell_x);
 }
 
 void TerminalHost::show_size_message() {

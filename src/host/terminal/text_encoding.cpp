@@ -67,8 +67,11 @@ std::optional<Encoding> encoding_of_charset(std::string_view charset) {
   const std::string name = folded(charset);
   // ASCII is what the C locale is, and the C locale keeps UTF-8.
   if (name == "utf8" || name == "ascii" || name == "usascii" || name == "ansix3.41968") return Encoding::Utf8;
-  if (name == "eucjp" || name == "ujis") return Encoding::EucJp;
-  if (name == "sjis" || name == "shiftjis" || name == "cp932" || name == "windows31j" || name == "mskanji") {
+  // The sets that extend JIS X 0208 (JIS X 0213's, Microsoft's, Solaris'
+  // PCK) keep its bytes, which are all the drill writes.
+  if (name == "eucjp" || name == "ujis" || name == "eucjisx0213" || name == "eucjpms") return Encoding::EucJp;
+  if (name == "sjis" || name == "shiftjis" || name == "cp932" || name == "windows31j" || name == "mskanji" ||
+      name == "shiftjisx0213" || name == "pck") {
     return Encoding::ShiftJis;
   }
   return std::nullopt;
@@ -124,6 +127,60 @@ bool append_encoded(std::string& out, char32_t c, Encoding encoding) {
   out += static_cast<char>(code >> 8);
   out += static_cast<char>(code & 0xFF);
   return true;
+}
+
+namespace {
+
+constexpr bool is_euc_byte(std::uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
+constexpr bool is_half_width_kana_byte(std::uint8_t b) { return b >= 0xA1 && b <= 0xDF; }
+constexpr char32_t half_width_kana(std::uint8_t b) { return U'\uFF61' + (b - 0xA1); }
+
+// EUC-JP's row and cell of JIS X 0208 as the Shift-JIS code the machine's
+// table reads.
+std::uint16_t shift_jis_of_euc(std::uint8_t first, std::uint8_t second) {
+  const int row = first - 0xA1, cell = second - 0xA1;
+  const int trail = row % 2 == 1 ? 0x9F + cell : 0x40 + cell + (0x40 + cell >= 0x7F ? 1 : 0);
+  return static_cast<std::uint16_t>(pc98::sjis_lead_byte(row / 2) << 8 | trail);
+}
+
+}  // namespace
+
+std::size_t character_length(std::uint8_t lead, Encoding encoding) {
+  if (lead < 0x80) return 1;
+  switch (encoding) {
+    case Encoding::Utf8: return lead < 0xC0 || lead > 0xF7 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    case Encoding::EucJp: return lead == 0x8F ? 3 : lead == 0x8E || is_euc_byte(lead) ? 2 : 0;
+    case Encoding::ShiftJis: return is_half_width_kana_byte(lead) ? 1 : pc98::is_sjis_lead(lead) ? 2 : 0;
+  }
+  return 0;
+}
+
+bool continues_character(std::uint8_t lead, std::uint8_t b, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8: return (b & 0xC0) == 0x80;
+    case Encoding::EucJp: return lead == 0x8E ? is_half_width_kana_byte(b) : is_euc_byte(b);
+    case Encoding::ShiftJis: return pc98::is_sjis_trail(b);
+  }
+  return false;
+}
+
+char32_t decode_character(std::string_view bytes, Encoding encoding) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+  if (bytes.size() == 1 && byte(0) < 0x80) return byte(0);
+  switch (encoding) {
+    case Encoding::Utf8: {
+      std::size_t at = 0;
+      return next_utf8(bytes, at);
+    }
+    case Encoding::EucJp:
+      if (bytes.size() != 2) return U'\uFFFD';
+      if (byte(0) == 0x8E) return half_width_kana(byte(1));
+      return view::decode_sjis(shift_jis_of_euc(byte(0), byte(1)));
+    case Encoding::ShiftJis:
+      if (bytes.size() == 1) return half_width_kana(byte(0));
+      return view::decode_sjis(static_cast<std::uint16_t>(byte(0) << 8 | byte(1)));
+  }
+  return U'\uFFFD';
 }
 
 char32_t next_utf8(std::string_view text, std::size_t& at) {

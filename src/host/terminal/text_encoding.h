@@ -3,6 +3,8 @@
 // the environment as the C library would choose it, without loading one.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,17 @@ Encoding locale_encoding();
 // Appends `c` in `encoding`; false, with nothing appended, for a character
 // the encoding does not have.
 bool append_encoded(std::string& out, char32_t c, Encoding encoding);
+
+// How many bytes the character that `lead` starts takes in `encoding`: 1
+// for ASCII and for Shift_JIS's half-width katakana, 0 for a byte that
+// starts none.
+std::size_t character_length(std::uint8_t lead, Encoding encoding);
+// True when `b` may follow `lead` in one character of `encoding`.
+bool continues_character(std::uint8_t lead, std::uint8_t b, Encoding encoding);
+// The one whole character of `bytes`, as character_length() and
+// continues_character() found it; U+FFFD for one Unicode is not given here
+// (EUC-JP's third set).
+char32_t decode_character(std::string_view bytes, Encoding encoding);
 
 // The next character of UTF-8 text at `at`, which it moves past it; U+FFFD
 // for a byte that starts none.

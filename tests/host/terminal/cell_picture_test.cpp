@@ -4,7 +4,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "console/answer_field.h"
+#include "drill/drill.h"
 #include "drill/program.h"
 #include "services/tick_timer.h"
 #include "support/machine_rig.h"
@@ -177,12 +181,15 @@ TEST_F(CellPicture, KeepsTheShapeOfSplitGraphicsWithBlocks) {
 }
 
 // A character set without block characters (EUC-JP, Shift_JIS): a split
-// cell is one colour, the one nearest its mean.
+// cell is one colour: its larger part's, and of an even split the part
+// its mean colour would lose, so that a thin shape does not vanish.
 TEST_F(CellPicture, DrawsSplitGraphicsInOneColourWithoutBlocks) {
   checkerboard();
   paint(0, 0, 6, [](int x, int) { return x < 4; });  // half yellow
   paint(1, 0, 6, [](int x, int y) { return x < 4 || y < 8 || (x + y) % 2 == 0; });  // mostly yellow
-  EXPECT_EQ(term_cell_at(*screen, 0, 0, ColourDepth::Colours256, false).ch, U' ');
+  paint(2, 0, 6, [](int x, int y) { return x < 4 && y < 8; });  // a quarter yellow
+  EXPECT_EQ(term_cell_at(*screen, 0, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
+  EXPECT_EQ(term_cell_at(*screen, 2, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(term_cell_at(*screen, 1, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, YELLOW_256}));
   EXPECT_EQ(term_cell_at(*screen, 5, 0, ColourDepth::Colours256, false), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
 }
@@ -204,6 +211,42 @@ TEST_F(CellPicture, DrawsTheWedgesBesideTheAnswerBox) {
   EXPECT_EQ(cell(76), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(term_cell_at(s, 48, 21, ColourDepth::Colours256), (TermCell{U' ', WHITE_256, DARK_BLUE_256}));
   EXPECT_EQ(term_cell_at(s, 60, 22, ColourDepth::Basic).bg, BLACK_8);
+  // Without block characters each wedge is a yellow cell, of the same one cell.
+  auto plain = [&](int column) { return term_cell_at(s, column - 1, 22, ColourDepth::Colours256, false); };
+  for (const int column : {49, 75}) EXPECT_EQ(plain(column), (TermCell{U' ', WHITE_256, YELLOW_256})) << column;
+  for (const int column : {47, 48, 76, 77}) EXPECT_EQ(plain(column).bg, DARK_BLUE_256) << column;
+  EXPECT_EQ(plain(50).bg, BLACK_256);
+  EXPECT_EQ(plain(74).bg, BLACK_256);
+}
+
+// A terminal that cannot hide the cursor keeps it where the next digit of
+// the answer field goes, not after the field's blanks; one that can, or a
+// cursor the machine shows, stands where the machine's does.
+TEST_F(CellPicture, RestsACursorThatCannotBeHiddenInTheAnswerField) {
+  struct Row {
+    const char* typed;
+    int field_x;  // from 0: columns 70, 72, 74
+  };
+  for (const Row& r : {Row{"", 69}, Row{"4", 71}, Row{"42", 73}, Row{"423", 73}, Row{"4\b", 69}, Row{"\b", 69},
+                       Row{"x", 69}}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(r.typed)));
+    test::Rig rig;
+    services::TickTimer timer(rig.host);
+    drill::start_up(rig.m, timer);
+    test::type(rig.host, r.typed);
+    std::optional<pc98::Screen> last;
+    rig.host.on_key_wait([&](const pc98::Screen& s, std::size_t) { last = s; });
+    char answer[2] = {};
+    EXPECT_THROW(console::read_answer(rig.m, answer, drill::ANSWER_FIELD_COLUMN, drill::ANSWER_FIELD_ROW, 2, 0),
+                 host::ScriptExhausted);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(host::terminal::cursor_place(*last, false), (host::terminal::CellPlace{r.field_x, 22}));
+    const host::terminal::CellPlace machine{last->cursor_cell_x, last->cursor_cell_y};
+    EXPECT_NE(machine, (host::terminal::CellPlace{r.field_x, 22})) << "the machine's cursor is past the blanks";
+    EXPECT_EQ(host::terminal::cursor_place(*last, true), machine);
+    last->cursor_visible = true;
+    EXPECT_EQ(host::terminal::cursor_place(*last, false), machine);
+  }
 }
 
 TEST_F(CellPicture, ShowsBlackWhereTheGraphicsAreOff) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "console/keys.h"
@@ -204,6 +206,73 @@ TEST(InputDecoder, ReadsEverySequenceWhole) {
     for (const char c : bytes) d.feed(std::string_view(&c, 1), out);
     EXPECT_EQ(out, keys) << "byte by byte: " << testing::PrintToString(bytes);
     EXPECT_FALSE(d.pending()) << testing::PrintToString(bytes);
+  }
+}
+
+// A full-width digit, as an input method commits it, in each encoding:
+// the main row's digit.
+TEST(InputDecoder, TakesAFullWidthDigitAsTheMainRowsDigit) {
+  using host::terminal::Encoding;
+  for (int d = 0; d <= 9; ++d) {
+    const auto n = static_cast<char>(d);
+    const KeyCode main_row = pc98::key_for_ascii(static_cast<char>('0' + d));
+    for (const auto& [encoding, bytes] :
+         {std::pair{Encoding::Utf8, std::string("\xEF\xBC") + static_cast<char>(0x90 + n)},
+          std::pair{Encoding::EucJp, std::string("\xA3") + static_cast<char>(0xB0 + n)},
+          std::pair{Encoding::ShiftJis, std::string("\x82") + static_cast<char>(0x4F + n)}}) {
+      EXPECT_EQ(decode(bytes, encoding), std::vector<Input>{key(main_row)})
+          << d << " in encoding " << static_cast<int>(encoding);
+    }
+  }
+  // The full-width signs beside the digits are no digits.
+  for (const std::string& bytes : {"\xEF\xBC\x8F", "\xEF\xBC\x9A", "\xEF\xBC\xA1"}) {  // ／ ： Ａ
+    const std::vector<Input> got = decode(bytes);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(drill_knows(got[0].key)) << testing::PrintToString(bytes);
+  }
+}
+
+// A character comes in the locale's own encoding: one key however many
+// bytes it takes there, and however they are split; the drill refuses it,
+// and it ends the wait for a character after the score.
+TEST(InputDecoder, GivesACharacterBeyondTheKeyboardsOneKeyWithACharacter) {
+  EXPECT_FALSE(drill_knows(host::terminal::KEY_OTHER_CHARACTER));
+  EXPECT_NE(pc98::key_char(host::terminal::KEY_OTHER_CHARACTER), 0);
+}
+// A character comes in the locale's own encoding: one key however many
+// bytes it takes there, and however they are split.
+TEST(InputDecoder, TakesEachCharacterAsOneKeyInTheLocalesEncoding) {
+  using host::terminal::Encoding;
+  const std::vector<std::pair<Encoding, std::string>> characters = {
+      {Encoding::Utf8, "\xE3\x81\x82"},  {Encoding::EucJp, "\xA4\xA2"},    {Encoding::ShiftJis, "\x82\xA0"},  // あ
+      {Encoding::Utf8, "\xE4\xB9\x9D"},  {Encoding::EucJp, "\xB6\xE5"},    {Encoding::ShiftJis, "\x8B\xE3"},  // 九
+      {Encoding::EucJp, "\x8E\xB1"},      {Encoding::ShiftJis, "\xB1"},                                      // ｱ
+      {Encoding::EucJp, "\x8F\xB0\xA1"},  {Encoding::ShiftJis, "\x82\x79"},  // a third-set kanji; Ｚ, its trail a z
+  };
+  for (const auto& [encoding, bytes] : characters) {
+    SCOPED_TRACE(testing::PrintToString(bytes) + " in encoding " + std::to_string(static_cast<int>(encoding)));
+    const std::vector<Input> got = decode(bytes + "5", encoding);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].kind, Input::Kind::Key);
+    EXPECT_EQ(got[0].key, host::terminal::KEY_OTHER_CHARACTER) << std::hex << got[0].key;
+    EXPECT_EQ(got[1], key(0x0535));
+    InputDecoder d(encoding);
+    std::vector<Input> out;
+    for (const char c : bytes) d.feed(std::string_view(&c, 1), out);
+    EXPECT_EQ(out, std::vector<Input>{got[0]}) << "byte by byte";
+    EXPECT_FALSE(d.pending());
+  }
+  // A character cut off by a byte that cannot go on it is one refused key,
+  // and the byte counts on its own.
+  const std::vector<std::tuple<Encoding, std::string, std::vector<Input>>> cut = {
+      {Encoding::EucJp, "\xA4" "5", {key(pc98::KEY_UNKNOWN), key(0x0535)}},
+      {Encoding::ShiftJis, "\x82" "5", {key(pc98::KEY_UNKNOWN), key(0x0535)}},
+      {Encoding::ShiftJis, "\x82\x03", {key(pc98::KEY_UNKNOWN), BREAK}},
+      {Encoding::EucJp, "\x8F\xB0\x1BOP", {key(pc98::KEY_UNKNOWN), key(console::KEY_F1)}},
+      {Encoding::ShiftJis, "\x80\xA0", {key(pc98::KEY_UNKNOWN), key(pc98::KEY_UNKNOWN)}},
+  };
+  for (const auto& [encoding, bytes, keys] : cut) {
+    EXPECT_EQ(decode(bytes, encoding), keys) << testing::PrintToString(bytes);
   }
 }
 

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace {
 
 using host::terminal::append_encoded;
+using host::terminal::character_length;
 using host::terminal::charset_of_locale;
+using host::terminal::continues_character;
+using host::terminal::decode_character;
 using host::terminal::Encoding;
 using host::terminal::encoding_of_charset;
 using host::terminal::locale_encoding;
@@ -34,7 +40,9 @@ TEST(TextEncoding, KnowsTheSetsThatShowJapaneseHoweverTheyAreSpelt) {
   for (const Row& r : {Row{"UTF-8", Encoding::Utf8}, Row{"utf8", Encoding::Utf8}, Row{"ANSI_X3.4-1968", Encoding::Utf8},
                        Row{"eucJP", Encoding::EucJp}, Row{"EUC-JP", Encoding::EucJp}, Row{"ujis", Encoding::EucJp},
                        Row{"SJIS", Encoding::ShiftJis}, Row{"Shift_JIS", Encoding::ShiftJis},
-                       Row{"CP932", Encoding::ShiftJis}, Row{"ISO-8859-1", std::nullopt},
+                       Row{"CP932", Encoding::ShiftJis}, Row{"EUC-JISX0213", Encoding::EucJp},
+                       Row{"EUC-JP-MS", Encoding::EucJp}, Row{"SHIFT_JISX0213", Encoding::ShiftJis},
+                       Row{"PCK", Encoding::ShiftJis}, Row{"ISO-8859-1", std::nullopt},
                        Row{"iso885915", std::nullopt}, Row{"KOI8-R", std::nullopt}, Row{"CP1251", std::nullopt},
                        Row{"", std::nullopt}}) {
     EXPECT_EQ(encoding_of_charset(r.charset), r.encoding) << r.charset;
@@ -66,6 +74,48 @@ TEST(TextEncoding, WritesEachCharacterInTheSetsOwnBytes) {
     EXPECT_FALSE(append_encoded(out, missing, Encoding::EucJp));
     EXPECT_FALSE(append_encoded(out, missing, Encoding::ShiftJis));
     EXPECT_EQ(out, "");
+  }
+}
+
+// A typed character read back in each set: its length told by its first
+// byte, every byte after it taken, the character it is.
+TEST(TextEncoding, ReadsEachTypedCharacterInTheSetsOwnBytes) {
+  struct Row {
+    Encoding encoding;
+    std::string bytes;
+    char32_t c;
+  };
+  for (const Row& r : {Row{Encoding::Utf8, "\xE3\x81\x82", U'あ'}, Row{Encoding::EucJp, "\xA4\xA2", U'あ'},
+                       Row{Encoding::ShiftJis, "\x82\xA0", U'あ'}, Row{Encoding::Utf8, "\xE4\xB9\x9D", U'九'},
+                       Row{Encoding::EucJp, "\xB6\xE5", U'九'}, Row{Encoding::ShiftJis, "\x8B\xE3", U'九'},
+                       Row{Encoding::EucJp, "\xBD\xAA", U'終'}, Row{Encoding::ShiftJis, "\x97\xB9", U'了'},
+                       Row{Encoding::Utf8, "\xEF\xBC\x90", U'０'}, Row{Encoding::EucJp, "\xA3\xB0", U'０'},
+                       Row{Encoding::ShiftJis, "\x82\x4F", U'０'}, Row{Encoding::EucJp, "\xA3\xB9", U'９'},
+                       Row{Encoding::ShiftJis, "\x82\x58", U'９'}, Row{Encoding::Utf8, "\xEF\xBD\xB1", U'ｱ'},
+                       Row{Encoding::EucJp, "\x8E\xB1", U'ｱ'}, Row{Encoding::ShiftJis, "\xB1", U'ｱ'},
+                       Row{Encoding::EucJp, "\x8F\xB0\xA1", U'\uFFFD'}, Row{Encoding::Utf8, "\xF0\x9F\x98\x80", U'😀'},
+                       Row{Encoding::EucJp, "5", U'5'}, Row{Encoding::ShiftJis, "y", U'y'}}) {
+    const auto lead = static_cast<std::uint8_t>(r.bytes[0]);
+    SCOPED_TRACE(testing::PrintToString(r.bytes) + " in encoding " + std::to_string(static_cast<int>(r.encoding)));
+    EXPECT_EQ(character_length(lead, r.encoding), r.bytes.size());
+    for (std::size_t i = 1; i < r.bytes.size(); ++i) {
+      EXPECT_TRUE(continues_character(lead, static_cast<std::uint8_t>(r.bytes[i]), r.encoding)) << "byte " << i;
+    }
+    EXPECT_EQ(decode_character(r.bytes, r.encoding), r.c);
+  }
+  // Bytes that start no character, and bytes that cannot go on one.
+  for (const auto& [encoding, lead] : {std::pair{Encoding::Utf8, 0x80}, std::pair{Encoding::Utf8, 0xFF},
+                                       std::pair{Encoding::EucJp, 0x80}, std::pair{Encoding::EucJp, 0xA0},
+                                       std::pair{Encoding::ShiftJis, 0x80}, std::pair{Encoding::ShiftJis, 0xA0},
+                                       std::pair{Encoding::ShiftJis, 0xFD}}) {
+    EXPECT_EQ(character_length(static_cast<std::uint8_t>(lead), encoding), 0u) << std::hex << lead;
+  }
+  for (const auto& [encoding, lead, next] :
+       {std::tuple{Encoding::Utf8, 0xE3, '5'}, std::tuple{Encoding::EucJp, 0xA4, '5'},
+        std::tuple{Encoding::EucJp, 0x8E, '\xE0'}, std::tuple{Encoding::ShiftJis, 0x82, '5'},
+        std::tuple{Encoding::ShiftJis, 0x82, '\x7F'}, std::tuple{Encoding::ShiftJis, 0x82, '\x1B'}}) {
+    EXPECT_FALSE(continues_character(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(next), encoding))
+        << std::hex << lead << " then " << static_cast<int>(static_cast<unsigned char>(next));
   }
 }
 
