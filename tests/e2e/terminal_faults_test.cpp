@@ -357,7 +357,7 @@ TEST_F(TerminalFaults, TakesFullWidthDigitsAsAnAnswer) {
 // At the score any character ends the wait, one beyond the keyboard's
 // too: a kana, a half-width kana, a kanji.
 TEST_F(TerminalFaults, EndsTheScoresWaitOnAnyCharacter) {
-  for (const std::string& typed : {"\xE3\x81\x82", "\xEF\xBD\xB1", "\xE4\xB9\x9D"}) {  // あ ｱ 九
+  for (const std::string typed : {"\xE3\x81\x82", "\xEF\xBD\xB1", "\xE4\xB9\x9D"}) {  // あ ｱ 九
     SCOPED_TRACE(testing::PrintToString(typed));
     start_kuku();
     wait_question();

@@ -225,7 +225,7 @@ TEST(InputDecoder, TakesAFullWidthDigitAsTheMainRowsDigit) {
     }
   }
   // The full-width signs beside the digits are no digits.
-  for (const std::string& bytes : {"\xEF\xBC\x8F", "\xEF\xBC\x9A", "\xEF\xBC\xA1"}) {  // ／ ： Ａ
+  for (const std::string bytes : {"\xEF\xBC\x8F", "\xEF\xBC\x9A", "\xEF\xBC\xA1"}) {  // ／ ： Ａ
     const std::vector<Input> got = decode(bytes);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_FALSE(drill_knows(got[0].key)) << testing::PrintToString(bytes);
