@@ -10,13 +10,19 @@
 # its own process instead of the hand-over to it), installed in `dir`;
 # building kuku builds it. app/CMakeLists.txt writes each program's table and
 # makes the programs.
-function(kuku_front_end name)
-  cmake_parse_arguments(arg "" "TRY;ENTRY;HEADER;LIBRARY" "" ${ARGN})
-  foreach(key TRY ENTRY HEADER LIBRARY)
+# Stops the configure when one of the keywords after `name` was not given to
+# `caller` (parsed into arg_KEYWORD); a macro, so that it sees the caller's arg_.
+macro(kuku_require_arguments caller name)
+  foreach(key ${ARGN})
     if(NOT arg_${key})
-      message(FATAL_ERROR "kuku_front_end(${name}): ${key} missing")
+      message(FATAL_ERROR "${caller}(${name}): ${key} missing")
     endif()
   endforeach()
+endmacro()
+
+function(kuku_front_end name)
+  cmake_parse_arguments(arg "" "TRY;ENTRY;HEADER;LIBRARY" "" ${ARGN})
+  kuku_require_arguments(kuku_front_end ${name} TRY ENTRY HEADER LIBRARY)
   math(EXPR order "1000 + ${arg_TRY}")
   set_property(GLOBAL APPEND PROPERTY KUKU_FRONT_ENDS "${order}:${name}")
   foreach(key ENTRY HEADER LIBRARY)
@@ -26,11 +32,7 @@ endfunction()
 
 function(kuku_front_end_program name)
   cmake_parse_arguments(arg "" "INSTEAD_OF;ENTRY;LIBRARY;DESTINATION" "" ${ARGN})
-  foreach(key INSTEAD_OF ENTRY LIBRARY DESTINATION)
-    if(NOT arg_${key})
-      message(FATAL_ERROR "kuku_front_end_program(${name}): ${key} missing")
-    endif()
-  endforeach()
+  kuku_require_arguments(kuku_front_end_program ${name} INSTEAD_OF ENTRY LIBRARY DESTINATION)
   set_property(GLOBAL APPEND PROPERTY KUKU_FRONT_END_PROGRAMS ${name})
   set_property(GLOBAL PROPERTY KUKU_FRONT_END_PROGRAM_${name} ${arg_INSTEAD_OF} ${arg_ENTRY} ${arg_LIBRARY}
                                                               ${arg_DESTINATION})
