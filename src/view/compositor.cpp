@@ -52,7 +52,7 @@ void compose_cell(const pc98::TextCell& cell, bool cursor_here, bool blink_on, i
     }
   }
   const std::uint8_t invert = ((cell.attr & ATTR_REVERSE) != 0) != cursor_here ? 0xFF : 0x00;
-  const std::uint32_t colour = PALETTE[static_cast<std::size_t>(attribute_colour(cell.attr))];
+  const std::uint32_t colour = PALETTE[static_cast<std::size_t>(attribute_colour(cell.attr))] | FROM_TEXT;
   for (int y = 0; y < pc98::CELL_HEIGHT; ++y) {
     const auto bits = static_cast<std::uint8_t>(rows[static_cast<std::size_t>(y)] ^ invert);
     if (bits == 0) continue;

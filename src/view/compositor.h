@@ -19,11 +19,22 @@ inline constexpr std::array<std::uint32_t, 8> PALETTE = {0x000000, 0x0000FF, 0x0
 inline constexpr std::uint64_t BLINK_CYCLE_MS = 1700;
 inline constexpr std::uint64_t BLINK_SHOWN_MS = BLINK_CYCLE_MS * 3 / 4;
 
+// Set above the colour of a pixel the text layer drew: the scaler evens out
+// the graphics layer's checkerboard, never the text's strokes.
+inline constexpr std::uint32_t FROM_TEXT = 0x01000000;
+
 class PixelFrame {
  public:
   PixelFrame() : pixels_(static_cast<std::size_t>(pc98::GRAPHICS_WIDTH * pc98::GRAPHICS_HEIGHT)) {}
-  // 0xRRGGBB, rows top to bottom.
-  std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y * pc98::GRAPHICS_WIDTH + x)]; }
+  // 0xRRGGBB.
+  std::uint32_t at(int x, int y) const {
+    return pixels_[static_cast<std::size_t>(y * pc98::GRAPHICS_WIDTH + x)] & 0xFFFFFF;
+  }
+  bool from_text(int x, int y) const {
+    return (pixels_[static_cast<std::size_t>(y * pc98::GRAPHICS_WIDTH + x)] & FROM_TEXT) != 0;
+  }
+  // Rows top to bottom, each pixel 0xRRGGBB, with FROM_TEXT where the text
+  // layer drew it.
   const std::uint32_t* data() const { return pixels_.data(); }
   std::uint32_t* data() { return pixels_.data(); }
 

@@ -320,8 +320,9 @@ Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool red
   return drawn;
 }
 
-// Marks each pixel of a checkerboard of two colours (any 2 x 2 pixels of
-// it) with where its neighbour of the other colour is: 1 left, 2 right.
+// Marks each pixel of a checkerboard of two colours in the graphics layer
+// (any 2 x 2 pixels of it) with where its neighbour of the other colour
+// is: 1 left, 2 right.
 // Where a pixel is in several such 2 x 2 blocks, the lowest, rightmost one
 // says.
 void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
@@ -350,7 +351,9 @@ void Scaler::find_checkerboards(const PixelFrame& frame, int first, int end) {
       const auto block = [&](int x) {
         const std::uint32_t a = row[x], b = row[x + 1];
         const std::uint32_t differ = a != b ? 1 : 0, crossed = ((a ^ below[x + 1]) | (b ^ below[x])) == 0 ? 1 : 0;
-        return static_cast<std::uint8_t>(differ & crossed);
+        // Text is drawn as it is: its strokes cross in such blocks too.
+        const std::uint32_t graphics = ((a | b) & FROM_TEXT) == 0 ? 1 : 0;
+        return static_cast<std::uint8_t>(differ & crossed & graphics);
       };
       for (int x = 0; x < MANY; ++x) is[x] = block(x);
       for (int x = MANY; x + 1 < W; ++x) is[x] = block(x);

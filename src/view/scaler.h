@@ -5,8 +5,10 @@
 // other scale only the pixels on a machine pixel's edge are mixed, so edges
 // stay sharp and every one-pixel stroke comes out equally wide. A one-pixel
 // checkerboard cannot keep its squares at such a scale (they would come out
-// of two sizes, in bands and lattices), so there its pixels are drawn in the
-// even colour the checkerboard stands for.
+// of two sizes, in bands and lattices), so there the graphics layer's are
+// drawn in the even colour they stand for. The text layer's pixels are never
+// taken for one: the diagonal strokes of a character cross as a
+// checkerboard's squares do, and are drawn as they are.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "drill/program.h"
+#include "services/tick_timer.h"
+#include "support/machine_rig.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -164,8 +168,69 @@ TEST_P(Fractional, EveryStrokeIsEquallyWide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Fractional,
-                         testing::Values(std::pair{960, 600}, std::pair{1228, 768}, std::pair{1728, 1080},
-                                         std::pair{3456, 2160}, std::pair{1170, 731}, std::pair{448, 280}));
+                         testing::Values(std::pair{960, 600}, std::pair{1024, 640}, std::pair{1228, 768},
+                                         std::pair{1728, 1080}, std::pair{3456, 2160}, std::pair{1170, 731},
+                                         std::pair{448, 280}));
+
+// Every pixel the text layer drew comes out in its own colour, wherever an
+// output pixel lies wholly inside it: a character's diagonal strokes cross
+// as a checkerboard's squares do, and are never evened out with what lies
+// beside them. Returns the pixels looked at.
+int text_keeps_its_colours(const PixelFrame& f, int width, int height) {
+  const Picture p = scaled(f, width, height);
+  // The output pixels wholly inside source pixel i of n: [ceil(i * out / n), floor((i + 1) * out / n)).
+  const auto inside = [](int i, int out, int n) {
+    return std::pair{(i * out + n - 1) / n, (i + 1) * out / n};
+  };
+  int looked = 0;
+  for (int y = 0; y < H; ++y) {
+    const auto [top, bottom] = inside(y, height, H);
+    for (int x = 0; x < W; ++x) {
+      if (!f.from_text(x, y)) continue;
+      const auto [left, right] = inside(x, width, W);
+      for (int oy = top; oy < bottom; ++oy) {
+        for (int ox = left; ox < right; ++ox) {
+          ++looked;
+          if ((p.at(ox, oy) & 0xFFFFFF) != f.at(x, y)) {
+            ADD_FAILURE() << "the text's pixel " << x << "," << y << " came out 0x" << std::hex
+                          << (p.at(ox, oy) & 0xFFFFFF) << " at " << std::dec << ox << "," << oy;
+            return looked;
+          }
+        }
+      }
+    }
+  }
+  return looked;
+}
+
+TEST_P(Fractional, TextKeepsItsColoursWhereItCrossesAsACheckerboardDoes) {
+  const auto [width, height] = GetParam();
+  if (width < W * 3 / 2) GTEST_SKIP() << "below 1.5 some machine pixels hold no output pixel of their own";
+  // Noise in the text layer: two-colour diagonal blocks everywhere.
+  PixelFrame f = noise();
+  for (int i = 0; i < W * H; ++i) f.data()[i] |= view::FROM_TEXT;
+  EXPECT_GT(text_keeps_its_colours(f, width, height), W * H / 2);
+}
+
+// The drill's own labels over its dithered field: white and red strokes,
+// and the reversed "Ｆ１：終了" whose strokes show the field.
+TEST_P(Fractional, TheDrillsLabelsKeepTheirColoursAndTheFieldIsEvenBesideThem) {
+  const auto [width, height] = GetParam();
+  if (width < W * 3 / 2) GTEST_SKIP() << "below 1.5 some machine pixels hold no output pixel of their own";
+  test::Rig rig;
+  services::TickTimer timer(rig.host);
+  drill::start_up(rig.m, timer);
+  PixelFrame f;
+  view::compose_pixels(rig.m.screen(), 0, f);
+  EXPECT_GT(text_keeps_its_colours(f, width, height), 1000);
+  // Right of the labels, on their rows, the field is its even colour.
+  const Picture p = scaled(f, width, height);
+  const double scale = static_cast<double>(width) / W;
+  for (const int row : {21, 22, 24}) {
+    const std::uint32_t px = p.at(static_cast<int>(200 * scale), static_cast<int>((row * 16 + 8) * scale));
+    EXPECT_NEAR(blue(px), 0.5, 0.01) << "text row " << row + 1;
+  }
+}
 
 // Yellow strokes over the field, as the drill draws its big digits: the
 // strokes keep their colour in their middle, and the field beside them is
