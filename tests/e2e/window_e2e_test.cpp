@@ -42,6 +42,10 @@
 #include "support/glyph_reading.h"
 #include "support/process.h"
 #include "tmux_pane.h"
+#include "view/scaler.h"
+#if KUKU_TOOL_PICTURES
+#include "tools/drill_frame.h"
+#endif
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
@@ -609,6 +613,50 @@ TEST_F(WindowEndToEnd, F11WorksAfterTheWindowManagerHasGone) {
       << "F11 did not fill the screen";
   keys("F11");
   EXPECT_TRUE(shot_when(shows_yellow, 960, 600)) << "F11 again did not give the window back";
+}
+
+// At the fractional scales of common screens (a window at 1.5, a Chromebook's
+// 1.6, a 1366 x 768 laptop's 1.92, 1920 x 1080's 2.7) the window shows below
+// the question (the labels, the box and its wedges) the picture the
+// screenshot tool draws at its size, pixel for pixel, where the labels keep
+// their strokes and colours.
+TEST_F(WindowEndToEnd, AtFractionalScalesTheLabelsAreTheScreenshotsPixelForPixel) {
+#if !KUKU_TOOL_PICTURES
+  GTEST_SKIP() << "built without the screenshot tool (libpng)";
+#else
+  start_x();
+  const std::optional<view::PixelFrame> start = tools::drill_frame(0, {});
+  ASSERT_TRUE(start);
+  for (const char* const name : {"1.5", "1.6", "1.92", "2.7"}) {
+    const double scale = std::strtod(name, nullptr);
+    start_kuku({"--scale", name});
+    const int width = static_cast<int>(std::lround(640 * scale)), height = static_cast<int>(std::lround(400 * scale));
+    std::vector<std::uint32_t> drawn(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    const view::Rect p = view::fit_picture(width, height);
+    view::Scaler().draw(*start, {drawn.data() + std::ptrdiff_t{p.y} * width + p.x, p.width, p.height,
+                                 std::ptrdiff_t{width} * 4, view::PixelOrder::XRGB});
+    // Below the big glyphs nothing depends on the question; the first rows
+    // there also take in the rows above them.
+    const int top = p.y + static_cast<int>(std::ceil((21 * 16 + 2) * p.height / 400.0));
+    std::string first_difference = "no window of that size";
+    const auto same = [&](const Shot& s) {
+      for (int y = top; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t want = drawn[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF;
+          if (s.at(x, y) != want) {
+            std::ostringstream o;
+            o << "at " << x << "," << y << " the window shows 0x" << std::hex << s.at(x, y) << ", the tool 0x" << want;
+            first_difference = o.str();
+            return false;
+          }
+        }
+      }
+      return true;
+    };
+    EXPECT_TRUE(shot_when(same, width, height)) << "at " << name << ": " << first_difference;
+    kuku_.reset();
+  }
+#endif
 }
 
 // Made larger than any surface can be, the window is drawn at the screen's

@@ -381,47 +381,59 @@ test('the mute switch silences the beep and is remembered', async () => {
   });
 });
 
-// The screenshot tool draws with the window's compositor and the whole font.
-// At a whole scale each of its pixels is a square of that many device pixels
-// on the page.
+// The screenshot tool draws with the window's compositor, its scaler and the
+// whole font, at the size asked: the page's canvas at the same size is the
+// same picture, pixel for pixel, at a whole scale (each machine pixel a
+// square) and at the fractional ones of common screens, where the labels
+// keep their strokes and colours.
 const SCREENSHOT = process.env.KUKU_SCREENSHOT;
-const WHOLE_SCALES = [
+const SCALES = [
   {scale: 1, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1}},
   {scale: 2, options: {viewport: {width: 1500, height: 800}, deviceScaleFactor: 1}},
   {scale: 3, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 3}},
   // A larger box would fit, but 2 is nearly as large.
   {scale: 2, options: {viewport: {width: 1440, height: 900}, deviceScaleFactor: 1}},
+  {scale: 1.5, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1.5}},
+  {scale: 1.6, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1.6}},
+  // A 1366 x 768 laptop's screen holds 1228 (1224 at the page's multiple of 8).
+  {scale: 1.9125, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 1.92}},
+  {scale: 2.7, options: {viewport: {width: 800, height: 400}, deviceScaleFactor: 2.7}},
 ];
-for (const {scale, options} of WHOLE_SCALES) {
+for (const {scale, options} of SCALES) {
   test(`at ${scale}x in ${options.viewport.width} x ${options.viewport.height} at ${options.deviceScaleFactor} the page draws the labels, the box and its wedges as the window does, pixel for pixel`,
        {skip: !SCREENSHOT && 'KUKU_SCREENSHOT names no screenshot tool'}, async () => {
-    const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
-    let window;
-    try {
-      execFileSync(SCREENSHOT, [join(dir, 'start.png')]);
-      window = readPng(join(dir, 'start.png'));
-    } finally {
-      rmSync(dir, {recursive: true, force: true});
-    }
     await withBrowser(options, async ({context, url}) => {
       const drill = await Drill.open(context, url, 'keys');
       await drill.waitFor('the first question', openQuestion);
-      // Below the big glyphs (text rows 22-25) nothing depends on the question.
-      const top = 21 * 16;
-      const got = await drill.page.evaluate(({rows, y0, k}) => {
+      const size = await drill.page.evaluate(() => {
         const c = document.getElementById('screen');
-        const d = c.getContext('2d').getImageData(0, y0 * k, c.width, c.height - y0 * k).data;
-        for (let y = 0; y < c.height - y0 * k; ++y) {
+        return [c.width, c.height];
+      });
+      assert.deepEqual(size, [Math.round(640 * scale), Math.round(400 * scale)], 'the canvas at its scale');
+      const dir = mkdtempSync(join(tmpdir(), 'kuku-web-test-'));
+      let window;
+      try {
+        execFileSync(SCREENSHOT, ['--size', `${size[0]}x${size[1]}`, join(dir, 'start.png')]);
+        window = readPng(join(dir, 'start.png'));
+      } finally {
+        rmSync(dir, {recursive: true, force: true});
+      }
+      // Below the big glyphs (text rows 22-25) nothing depends on the
+      // question; the first rows there also take in the rows above them.
+      const top = Math.ceil((21 * 16 + 2) * scale);
+      const got = await drill.page.evaluate(({rows, y0}) => {
+        const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, y0, c.width, c.height - y0).data;
+        for (let y = 0; y < c.height - y0; ++y) {
           for (let x = 0; x < c.width; ++x) {
             const i = (y * c.width + x) * 4;
             const p = (d[i] << 16) | (d[i + 1] << 8) | d[i + 2];
-            if (p !== rows[Math.floor(y / k)][Math.floor(x / k)]) return {size: [c.width, c.height], first: [x, y0 * k + y]};
+            if (p !== rows[y][x]) return [x, y0 + y, p.toString(16), rows[y][x].toString(16)];
           }
         }
-        return {size: [c.width, c.height], first: null};
-      }, {rows: window.slice(top), y0: top, k: scale});
-      assert.deepEqual(got.size, [640 * scale, 400 * scale], 'the canvas at a whole scale');
-      assert.equal(got.first, null, `first different pixel at ${got.first}`);
+        return null;
+      }, {rows: window.slice(top), y0: top});
+      assert.equal(got, null, `first different pixel (x, y, page, window): ${got}`);
     });
   });
 }
