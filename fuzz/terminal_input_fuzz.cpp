@@ -1,6 +1,7 @@
-// Any bytes from a terminal: no crash, the same keys however the bytes are
-// split between reads, no key without a code, and Ctrl-C a break and Ctrl-Z a
-// suspend wherever they come: one of each for each such byte, and none other.
+// Any bytes from a terminal, in any of the encodings a locale gives: no
+// crash, the same keys however the bytes are split between reads, no key
+// without a code, and Ctrl-C a break and Ctrl-Z a suspend wherever they come:
+// one of each for each such byte, and none other.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::vector<host::terminal::Input> whole = host::terminal::decode(bytes);
+  // The first byte picks where the reads are split, and the encoding.
+  constexpr host::terminal::Encoding ENCODINGS[] = {host::terminal::Encoding::Utf8, host::terminal::Encoding::EucJp,
+                                                    host::terminal::Encoding::ShiftJis};
+  const host::terminal::Encoding encoding = ENCODINGS[data[0] / 7 % 3];
+  const std::vector<host::terminal::Input> whole = host::terminal::decode(bytes, encoding);
 
-  // The first byte picks where the reads are split.
-  host::terminal::InputDecoder decoder;
+  host::terminal::InputDecoder decoder(encoding);
   std::vector<host::terminal::Input> split;
   const std::size_t step = data[0] % 7 + 1;
   for (std::size_t at = 0; at < bytes.size(); at += step) decoder.feed(bytes.substr(at, step), split);
