@@ -55,6 +55,7 @@ void on_wrong(DrillState& d, std::int16_t answer) {
   console::beep(m);
   paint_question(m, d.question, services::COLOUR_RED);
   glyph::draw_answer(m, answer, services::COLOUR_RED);
+  if (d.listener != nullptr) d.listener->question_shown(d.question.left, d.question.right);
 }
 
 void run_drill(DrillState& d) {
@@ -63,6 +64,7 @@ void run_drill(DrillState& d) {
   do {
     next_question(m, d.timer, d.question);
     show_question(m, d.question.right, d.question.left);
+    if (d.listener != nullptr) d.listener->question_shown(d.question.left, d.question.right);
     bool answered = false;
     while (!answered) {
       char answer_text[ANSWER_TEXT_SIZE] = {};
@@ -73,7 +75,9 @@ void run_drill(DrillState& d) {
       }
       const std::int16_t answer = console::parse_int(answer_text, ANSWER_DIGITS);
       glyph::draw_answer(m, answer, services::COLOUR_YELLOW);
-      if (static_cast<std::uint16_t>(answer) == d.question.product()) {
+      const bool right = static_cast<std::uint16_t>(answer) == d.question.product();
+      if (d.listener != nullptr) d.listener->answer_judged(d.question.left, d.question.right, answer, right);
+      if (right) {
         answered = true;
         if (on_correct(d, d.question.right, d.question.left) == console::KEY_F1) want_quit = true;
       } else {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "drill/listener.h"
 #include "drill/question.h"
 #include "pc98/keycode.h"
 #include "pc98/machine.h"
@@ -23,6 +24,7 @@ struct DrillState {
   services::TickTimer& timer;
   Question question{};
   Tally tally{};
+  Listener* listener = nullptr;  // told of each answer as it is judged, if any
 };
 
 inline constexpr std::int16_t ANSWER_FIELD_COLUMN = 70;

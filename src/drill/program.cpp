@@ -81,11 +81,13 @@ void shut_down(pc98::Machine& m, TickTimer& timer, const Tally& tally) {
   clear_screen(m, CLEAR_BOTH_LAYERS);
 }
 
-Tally run_program(pc98::Machine& m) {
+Tally run_program(pc98::Machine& m, Listener* listener) {
   TickTimer timer(m.host());
   start_up(m, timer);
   DrillState state{m, timer};
+  state.listener = listener;
   run_drill(state);
+  if (listener != nullptr) listener->drill_ended(state.tally, score_percent(state.tally));
   shut_down(m, timer, state.tally);
   return state.tally;
 }

@@ -16,7 +16,8 @@ std::uint16_t clock_seconds(pc98::Machine& m);
 void start_up(pc98::Machine& m, services::TickTimer& timer);
 // From the end of the drill: timer off, score, one key, screen cleared.
 void shut_down(pc98::Machine& m, services::TickTimer& timer, const Tally& tally);
-// The whole run; returns the tally for whoever wants to look.
-Tally run_program(pc98::Machine& m);
+// The whole run; returns the tally for whoever wants to look. A listener,
+// if any, is told of each answer and of the end.
+Tally run_program(pc98::Machine& m, Listener* listener = nullptr);
 
 }  // namespace drill
