@@ -53,6 +53,18 @@ class Drill {
     }
   }
   beeps() { return this.page.evaluate(() => window.__kuku.beeps); }
+  // What a screen reader finds in the live region now, and waits until it
+  // finds `words` in the status.
+  region() { return this.page.evaluate(readAloud, '#said'); }
+  async reads(words) {
+    const deadline = Date.now() + WAIT_MS;
+    for (;;) {
+      const status = await this.page.evaluate(readAloud, '#status');
+      if (status === words) return;
+      if (Date.now() > deadline) throw new Error(`the status never read ${words}, only ${JSON.stringify(status)}`);
+      await this.page.waitForTimeout(10);
+    }
+  }
 
   // Waits for a frame after the ones seen so far that satisfies test(screen);
   // returns that screen, and the frames it passed over.
@@ -97,6 +109,18 @@ class Drill {
 const mainRow = (drill) => (d) => drill.press(d === 'Enter' ? 'Enter' : `Digit${d}`);
 const keypad = (drill) => (d) => drill.tap(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
 const tapped = (drill) => (d) => drill.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
+
+// Runs in the page: an element's words as a screen reader reads them, or
+// null where they are kept from it (hidden, aria-hidden, not rendered).
+function readAloud(selector) {
+  const e = document.querySelector(selector);
+  for (let a = e; a; a = a.parentElement) {
+    if (a.hidden || a.getAttribute('aria-hidden') === 'true') return null;
+  }
+  const style = getComputedStyle(e);
+  if (style.display === 'none' || style.visibility !== 'visible' || e.getClientRects().length === 0) return null;
+  return e.textContent.replace(/\s+/g, ' ').trim();
+}
 
 // A wrong answer: the equation black through both bells, each of which the
 // program waits out, then red.
@@ -538,6 +562,78 @@ for (const name of ['phone', 'laptop']) {
       await drill.press('KeyY');
       await drill.waitFor('the score', (s) => s.score() !== null);
       await check('at the score');
+    });
+  });
+}
+
+// A pupil who listens: Backspace says what is left in the answer field, then
+// that nothing is, and the region keeps no digit taken back; the score, the
+// end and how to start again are said; and the status, which a screen
+// reader finds at any time, holds the question, the typed answer and the
+// counts all along.
+const OVER = 'おわり。 もう一度 するときは Enter か「もう一度」ボタン';
+for (const engine of ENGINES) {
+  test(`${engine}: a pupil who listens hears Backspace, the score, the end and the start again; the status holds where the drill stands`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const standing = (q, answer, right, wrong) =>
+        `もんだい：${q.left} × ${q.right} こたえ：${answer} せいかい数：${right} まちがい数：${wrong}`;
+      assert.equal(await page.evaluate(() => document.getElementById('said').getAttribute('aria-live')), 'polite');
+      let {screen} = await drill.waitFor('the first question', openQuestion);
+      let q = screen.question();
+      await drill.reads(standing(q, 'なし', 0, 0));
+
+      await drill.press('Digit1');
+      await drill.heard(fullWidth(1));
+      await drill.press('Digit3');
+      await drill.heard(fullWidth(13));
+      await drill.reads(standing(q, fullWidth(13), 0, 0));
+      await drill.press('Backspace');
+      await drill.heard(fullWidth(1));
+      assert.equal(await drill.region(), fullWidth(1), 'the digit left, alone');
+      await drill.reads(standing(q, fullWidth(1), 0, 0));
+      await drill.press('Backspace');
+      await drill.heard('こたえ：なし');
+      assert.equal(await drill.region(), 'こたえ：なし', 'no digit taken back is left in the region');
+      await drill.reads(standing(q, 'なし', 0, 0));
+
+      await drill.answer(q.left * q.right, mainRow(drill));
+      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      await drill.heard('せいかい数：1');
+      await drill.reads(standing(q, fullWidth(q.left * q.right), 1, 0));
+      await drill.press('Space');
+      ({screen} = await drill.waitFor('the next question', openQuestion));
+      q = screen.question();
+      await drill.reads(standing(q, 'なし', 1, 0));
+      const wrong = wrongAnswer(q);
+      await drill.answer(wrong, mainRow(drill));
+      await checkWrongAnswer(drill, wrong);
+      await drill.heard('まちがい数：1');
+      await drill.reads(standing(q, 'なし', 1, 1));
+      if (engine === 'chromium') {
+        // The accessibility tree itself holds it, though nothing shows it.
+        assert.match(await page.locator('#status').ariaSnapshot(), /もんだい：.*せいかい数：1 まちがい数：1/);
+      }
+
+      await drill.press('F1');
+      await drill.heard('終了してようですか（Ｙ／Ｎ）');
+      await drill.press('KeyY');
+      await drill.heard('50点');
+      await drill.reads('50点');
+      await drill.press('KeyQ');
+      await drill.waitFor('the blank screen', (s) => s.blank);
+      await drill.heard(OVER);
+      assert.equal(await drill.region(), OVER);
+      await drill.reads(`50点 ${OVER}`);
+      assert.equal(await page.evaluate(readAloud, '#again'), 'もう一度', 'the button to start again is there to find');
+
+      await page.keyboard.press('Enter');
+      ({screen} = await drill.waitFor('a new drill', openQuestion));
+      q = screen.question();
+      await drill.heard(asked(q));
+      await drill.reads(standing(q, 'なし', 0, 0));
+      assert.equal(await page.evaluate(readAloud, '#again'), null, 'the button gone with the end');
     });
   });
 }

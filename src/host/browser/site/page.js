@@ -316,10 +316,23 @@ const kuku_page = (() => {
   // --- the screen reader ---------------------------------------------------
 
   // The program tells what is new on the screen in Shift-JIS, as the machine
-  // holds it.
+  // holds it, and where the drill stands, which the status keeps for a
+  // screen reader to find at any time. Once a drill is over the page says so
+  // itself, and how to start again; the status keeps the score beside it.
   const said = document.getElementById('said');
+  const status = document.getElementById('status');
   const sjis = new TextDecoder('shift_jis');
+  const OVER = 'おわり。 もう一度 するときは Enter か「もう一度」ボタン';
+  let standing = '';
   page.say = (bytes) => { said.textContent = sjis.decode(bytes); };
+  page.status = (bytes) => {
+    standing = sjis.decode(bytes);
+    status.textContent = standing;
+  };
+  function tellOver(over) {
+    status.textContent = over ? `${standing} ${OVER}` : standing;
+    if (over) said.textContent = OVER;
+  }
 
   // --- the program's life ----------------------------------------------------
 
@@ -341,12 +354,14 @@ const kuku_page = (() => {
   page.waitStartAgain = () => new Promise((resolve) => {
     startAgain = resolve;
     again.hidden = false;
+    tellOver(true);
   });
   again.addEventListener('click', () => {
     if (!startAgain) return;
     const s = startAgain;
     startAgain = null;
     again.hidden = true;
+    tellOver(false);
     s();
   });
 
