@@ -5,12 +5,13 @@
 import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
 import {createHash} from 'node:crypto';
-import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync} from 'node:fs';
+import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
+import {serveSite} from '../../scripts/serve_site.mjs';
 import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
 import {withEngine} from './engines.mjs';
 import {MACHINE, recorder, Screen} from './drill_screen.mjs';
@@ -53,6 +54,16 @@ class Drill {
     }
   }
   beeps() { return this.page.evaluate(() => window.__kuku.beeps); }
+  // Waits until n beeps have started in all, and not one more.
+  async beepsCome(n, what) {
+    const deadline = Date.now() + WAIT_MS;
+    while (await this.beeps() < n) {
+      assert.ok(Date.now() < deadline, `${what}: ${await this.beeps()} beeps of ${n}`);
+      await this.page.waitForTimeout(20);
+    }
+    assert.equal(await this.beeps(), n, what);
+  }
+
   // What a screen reader finds in the live region now, and waits until it
   // finds `words` in the status.
   region() { return this.page.evaluate(readAloud, '#said'); }
@@ -123,13 +134,14 @@ function readAloud(selector) {
 }
 
 // A wrong answer: the equation black through both bells, each of which the
-// program waits out, then red.
+// program waits out, then red. Resolves the time in black, by the page's clock.
 async function checkWrongAnswer(drill, wrong) {
   const {screen: red, passed} = await drill.waitFor('the wrong answer in red', (s) => s.question()?.colour === 'R');
   const black = passed.find((s) => s.question()?.colour === 'k');
   assert.ok(black, 'the equation goes black before it turns red');
   assert.equal(red.answer()?.value, wrong, `the red frame:\n${red.dump()}`);
   assert.ok(red.t - black.t >= 2 * (200 + 50) - 5, `two bells' time in black, got ${red.t - black.t} ms`);
+  return red.t - black.t;
 }
 
 // A wrong answer the big digits can show (0-81).
@@ -148,7 +160,8 @@ const asked = (q) => `${q.left} × ${q.right} は？`;
 const fullWidth = (value) => [...String(value)].map((d) => String.fromCharCode(0xff10 + Number(d))).join('');
 
 // A first answer that is wrong: its two beeps, though the audio was not yet
-// running when the first of them was asked for; then the retry, right.
+// running when the first of them was asked for (they sound once it runs, the
+// drill not waiting for it); then the retry, right.
 async function firstAnswerWrong(drill, digits) {
   let {screen} = await drill.waitFor('the first question', openQuestion);
   const q = screen.question();
@@ -157,7 +170,7 @@ async function firstAnswerWrong(drill, digits) {
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
   await drill.heard('まちがい数：1');
-  assert.equal(await drill.beeps(), 2, 'two beeps for the first answer, wrong');
+  await drill.beepsCome(2, 'two beeps for the first answer, wrong');
   await drill.answer(q.left * q.right, digits);
   ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
   await drill.press('KeyA');
@@ -191,7 +204,7 @@ async function playSession(drill, digits,
   const wrong = wrongAnswer(q);
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
-  assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
+  await drill.beepsCome(beepsBefore + 2, 'two beeps for a wrong answer');
   await drill.heard(`まちがい数：${counted.wrong + 1}`);
 
   await drill.answer(q.left * q.right, retry);
@@ -513,14 +526,107 @@ for (const engine of ENGINES) {
       await page.reload();
       await drill.waitFor('the first question again', openQuestion);
       await page.keyboard.press('KeyQ');
-      const deadline = Date.now() + WAIT_MS;
-      while (await drill.beeps() < 1) {
-        assert.ok(Date.now() < deadline, 'the first refused key beeps');
-        await page.waitForTimeout(20);
-      }
+      await drill.beepsCome(1, 'the first refused key beeps');
       assert.deepEqual([...new Set(await page.evaluate(() => window.__kuku.pitches))], [MACHINE.bellFrequency],
                        'the beep is of the program\'s pitch');
     });
+  });
+}
+
+// An engine whose audio does not start when asked: resume() is never
+// answered and the state stays suspended until the test starts it
+// (__audio.start()); it keeps the audio's time each tone the page starts is
+// to sound at. Served as a file of
+// the site's, run before the page's own scripts in every engine.
+const STALLED_AUDIO = `(() => {
+  const Base = window.AudioContext;
+  const made = [], answers = [];
+  let running = false;
+  const audio = {tones: [], resumes: 0};
+  window.AudioContext = class extends Base {
+    constructor(...a) { super(...a); made.push(this); }
+    get state() { return running ? 'running' : 'suspended'; }
+    resume() {
+      audio.resumes += 1;
+      return running ? Promise.resolve() : new Promise((resolve) => answers.push(resolve));
+    }
+    createOscillator() {
+      const o = super.createOscillator();
+      const start = o.start.bind(o);
+      o.start = (at = 0) => { audio.tones.push(at); return start(at); };
+      return o;
+    }
+  };
+  audio.start = () => {
+    running = true;
+    for (const c of made) c.dispatchEvent(new Event('statechange'));
+    for (const resolve of answers.splice(0)) resolve();
+  };
+  window.__audio = audio;
+})();
+`;
+async function stalledAudioServer() {
+  const dir = mkdtempSync(join(tmpdir(), 'kuku-stalled-audio-'));
+  cpSync(SITE, dir, {recursive: true});
+  writeFileSync(join(dir, 'stalled-audio.js'), STALLED_AUDIO);
+  const index = join(dir, 'index.html');
+  const before = '<body>\n<script src="stalled-audio.js"></script>';
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', before));
+  const {server, url} = await serveSite(dir, '127.0.0.1', 0);
+  const close = async () => {
+    await new Promise((r) => server.close(r));
+    rmSync(dir, {recursive: true, force: true});
+  };
+  return {url, requests: [], close};
+}
+
+// Far beyond a flash's two bells, and far short of a flash that waited on the
+// audio: a failure limit, not the flash's time.
+const HELD_UP_MS = 3000;
+
+// The bell never holds up the drill: with audio that does not start, each
+// wrong answer's flash lasts its two bells by the page's clock and the screen
+// turns red. Bells the pupil has typed past are not sounded when the audio
+// starts at last; those rung since are.
+for (const engine of ENGINES) {
+  test(`${engine}: with audio that does not start the wrong answer's flash keeps its time; its bells sound once the audio starts, unless a key came since`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const audio = () => page.evaluate(() => ({tones: window.__audio.tones.length,
+                                                asked: window.__audio.resumes > 0}));
+      const flashOnce = async () => {
+        const {screen} = await drill.waitFor('a question', openQuestion);
+        const q = screen.question();
+        const wrong = wrongAnswer(q);
+        await drill.answer(wrong, mainRow(drill));
+        const black = await checkWrongAnswer(drill, wrong);
+        assert.ok(black < HELD_UP_MS, `the flash waited on the audio: ${black} ms in black`);
+        await drill.heard('まちがい数：');
+        return q;
+      };
+      const retry = async (q) => {
+        await drill.answer(q.left * q.right, mainRow(drill));
+        await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+        await drill.press('Space');
+      };
+
+      let q = await flashOnce();
+      assert.deepEqual(await audio(), {tones: 0, asked: true}, 'the audio was asked to start, and has not');
+      await retry(q);
+      q = await flashOnce();
+      assert.deepEqual(await audio(), {tones: 0, asked: true});
+      const sounded = await page.evaluate(() => {
+        window.__audio.start();
+        return window.__audio.tones;
+      });
+      assert.equal(sounded.length, 2, 'the bells of the answer the pupil is still at, and not those typed past');
+      assert.ok(Math.abs(sounded[1] - sounded[0] - (200 + 50) / 1000) < 1e-6, `one bell after the other: ${sounded}`);
+      await retry(q);
+      // Running, the audio sounds each bell as it rings.
+      await flashOnce();
+      assert.equal((await audio()).tones, 4);
+    }, stalledAudioServer);
   });
 }
 
