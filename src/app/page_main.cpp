@@ -41,7 +41,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
 }
 
 int main() {
-  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields());
+  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields(), app::page_status);
   page_host = &host;
   for (bool first = true;; first = false) {
     {

@@ -159,6 +159,9 @@ const kuku_page = (() => {
       early.push([code, key, shift, capsLock, command]);
       return;
     }
+    // The pupil has gone on: a bell still waiting for the audio would tell
+    // of an answer left behind.
+    unsounded.length = 0;
     Module.ccall('kuku_key', null, ['string', 'string', 'number', 'number', 'number'],
                  [code, key, shift ? 1 : 0, capsLock ? 1 : 0, command ? 1 : 0]);
     if (wake) {
@@ -263,6 +266,7 @@ const kuku_page = (() => {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {
       try { audio = new Context(); } catch { audio = null; }
+      audio?.addEventListener('statechange', soundWaiting);
     }
   }
   let audioPrepared = false;
@@ -273,53 +277,68 @@ const kuku_page = (() => {
   }
   function startAudio() {
     makeAudio();
-    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    if (audio && audio.state !== 'running') audio.resume().then(soundWaiting, () => {});
   }
   for (const gesture of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
     window.addEventListener(gesture, startAudio);
   }
 
-  // Resolves true once the audio runs. A bell rung by the very key that makes
-  // the audio comes before it is made; an engine may take a while to start it.
-  const AUDIO_START_MS = 3000;
-  async function audioRunning() {
-    if (!audio) await new Promise((resolve) => setTimeout(resolve, 0));
-    if (!audio) return false;
-    if (audio.state === 'running') return true;
-    return new Promise((resolve) => {
-      const started = () => {
-        if (audio.state !== 'running') return;
-        audio.removeEventListener('statechange', started);
-        resolve(true);
-      };
-      audio.addEventListener('statechange', started);
-      setTimeout(() => { audio.removeEventListener('statechange', started); resolve(audio.state === 'running'); },
-                 AUDIO_START_MS);
-    });
+  // The drill waits out a bell for as long as the bell lasts by the page's
+  // clock, whatever the audio does: an engine may take a second or more to
+  // start its audio after the key that asked for it, or never start it, and
+  // the wrong answer's flash is timed by its bells. A bell rung while the
+  // audio is not running sounds once it runs, unless a key has come since;
+  // bells that sound late together keep their tones and gaps apart, as the
+  // machine rang them.
+  const unsounded = [];  // [tone, gap] in ms of each bell the audio has not sounded yet
+
+  function sound(at, toneMs) {
+    const tone = audio.createOscillator();
+    const level = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = @BELL_FREQUENCY@;  // the program's bell, written in by the build
+    level.gain.value = 0.1;
+    tone.connect(level).connect(audio.destination);
+    tone.start(at);
+    tone.stop(at + toneMs / 1000);
+  }
+  function soundWaiting() {
+    if (audio?.state !== 'running') return;
+    let at = audio.currentTime;
+    for (const [toneMs, gapMs] of unsounded.splice(0)) {
+      if (!muted) sound(at, toneMs);
+      at += (toneMs + gapMs) / 1000;
+    }
   }
 
-  page.bell = async (toneMs, gapMs) => {
-    if (!muted && await audioRunning()) {
-      const tone = audio.createOscillator();
-      const level = audio.createGain();
-      tone.type = 'square';
-      tone.frequency.value = @BELL_FREQUENCY@;  // the program's bell, written in by the build
-      level.gain.value = 0.1;
-      tone.connect(level).connect(audio.destination);
-      const at = audio.currentTime;
-      tone.start(at);
-      tone.stop(at + toneMs / 1000);
+  page.bell = (toneMs, gapMs) => {
+    if (!muted) {
+      unsounded.push([toneMs, gapMs]);
+      soundWaiting();
     }
-    await new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
+    return new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
   };
 
   // --- the screen reader ---------------------------------------------------
 
   // The program tells what is new on the screen in Shift-JIS, as the machine
-  // holds it.
+  // holds it, and where the drill stands, which the status keeps for a
+  // screen reader to find at any time. Once a drill is over the page says so
+  // itself, and how to start again; the status keeps the score beside it.
   const said = document.getElementById('said');
+  const status = document.getElementById('status');
   const sjis = new TextDecoder('shift_jis');
+  const OVER = 'おわり。 もう一度 するときは Enter か「もう一度」ボタン';
+  let standing = '';
   page.say = (bytes) => { said.textContent = sjis.decode(bytes); };
+  page.status = (bytes) => {
+    standing = sjis.decode(bytes);
+    status.textContent = standing;
+  };
+  function tellOver(over) {
+    status.textContent = over ? `${standing} ${OVER}` : standing;
+    if (over) said.textContent = OVER;
+  }
 
   // --- the program's life ----------------------------------------------------
 
@@ -341,12 +360,14 @@ const kuku_page = (() => {
   page.waitStartAgain = () => new Promise((resolve) => {
     startAgain = resolve;
     again.hidden = false;
+    tellOver(true);
   });
   again.addEventListener('click', () => {
     if (!startAgain) return;
     const s = startAgain;
     startAgain = null;
     again.hidden = true;
+    tellOver(false);
     s();
   });
 
