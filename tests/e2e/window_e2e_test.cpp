@@ -937,7 +937,7 @@ bool bind_spare_keys(Display* d, const std::u32string& characters) {
 // key press that SDL knows), are the keys of their ASCII: digits answer,
 // ｎ and Ｙ answer the quit prompt. Digits on the main row and on the pad
 // with NumLock on, which SDL sends as a press and its text, still count
-// once: no answer of three digits, no bell.
+// once: each answer judged right, no bell.
 TEST_F(WindowEndToEnd, FullWidthCharactersAndPlainDigitsEachCountOnce) {
   start_x();
   ASSERT_TRUE(bind_spare_keys(x_, U"０１２３４５６７８９ＹｎＮｙ"));
@@ -966,8 +966,9 @@ TEST_F(WindowEndToEnd, FullWidthCharactersAndPlainDigitsEachCountOnce) {
     const int product = q->left * q->right;
     t.type(product);
     keys("Return");
-    ASSERT_TRUE(shot_when([&](const Shot& x) { return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10; }))
-        << product << " was not judged right";
+    ASSERT_TRUE(shot_when([&](const Shot& x) {
+      return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10;
+    })) << product << " was not judged right";
     keys("space");
   }
   ASSERT_TRUE(shot_when([&](const Shot& x) {

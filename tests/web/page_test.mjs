@@ -529,7 +529,8 @@ async function commit(engine, page, text) {
   const cdp = await page.context().newCDPSession(page);
   const characters = [...text];
   for (let n = 1; n <= characters.length; ++n) {
-    await cdp.send('Input.imeSetComposition', {text: characters.slice(0, n).join(''), selectionStart: n, selectionEnd: n});
+    const composed = characters.slice(0, n).join('');
+    await cdp.send('Input.imeSetComposition', {text: composed, selectionStart: n, selectionEnd: n});
   }
   await cdp.send('Input.insertText', {text});
   await cdp.detach();
@@ -552,7 +553,8 @@ for (const engine of ENGINES) {
         await drill.heard(fullWidth(q.left * q.right));
         await drill.press('Enter');
         const {screen: judged} = await drill.waitFor('the answer judged', (s) => s.answer() !== null);
-        assert.deepEqual([judged.answer().value, judged.answer().colour], [q.left * q.right, 'Y'], `${how}:\n${judged.dump()}`);
+        assert.deepEqual([judged.answer().value, judged.answer().colour], [q.left * q.right, 'Y'],
+                         `${how}:\n${judged.dump()}`);
         await drill.press('Space');
       }
       await drill.waitFor('the third question', openQuestion);
