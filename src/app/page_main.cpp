@@ -10,6 +10,7 @@
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
+#include "host/typed_characters.h"
 #include "pc98/machine.h"
 
 namespace {
@@ -33,6 +34,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
   const auto k = host::browser::key_code(code, key, {shift != 0, caps_lock != 0, command != 0});
   // Lost when the buffer is full, as on the machine.
   if (k) drill_keyboard->push(*k);
+}
+
+// Called by the page for text that came with no key press of its own: what
+// an input method commits, what an on-screen keyboard types. Each character
+// is one key.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_text(const char* utf8) {
+  if (drill_keyboard == nullptr) return;
+  for (const pc98::KeyCode k : host::keys_of_text(utf8)) drill_keyboard->push(k);
 }
 
 // Called by the page when the canvas's backing store changes size.

@@ -642,6 +642,79 @@ for (const engine of ENGINES) {
   });
 }
 
+// Runs in the page: an input method composing `text` in the field that has
+// the focus and committing it with Enter, in the events an engine sends for
+// it: the keys it takes (Process, or isComposing), the composition's text as
+// it grows, its end with the text committed.
+function compose(text) {
+  const field = document.activeElement;
+  const fire = (e) => field.dispatchEvent(e);
+  const key = (init) => new KeyboardEvent('keydown', {bubbles: true, cancelable: true, ...init});
+  fire(key({key: 'Process', code: 'KeyA'}));
+  fire(new CompositionEvent('compositionstart', {bubbles: true, data: ''}));
+  const characters = [...text];
+  for (let n = 1; n <= characters.length; ++n) {
+    const data = characters.slice(0, n).join('');
+    fire(new CompositionEvent('compositionupdate', {bubbles: true, data}));
+    for (const type of ['beforeinput', 'input']) {
+      fire(new InputEvent(type, {bubbles: true, inputType: 'insertCompositionText', data, isComposing: true}));
+    }
+  }
+  fire(key({key: 'Enter', code: 'Enter', isComposing: true}));
+  fire(new CompositionEvent('compositionend', {bubbles: true, data: text}));
+}
+
+// Text an input method commits: chromium's own, through its protocol; the
+// other engines' drivers have none, so their events are sent as theirs are.
+async function commit(engine, page, text) {
+  if (engine !== 'chromium') return page.evaluate(compose, text);
+  const cdp = await page.context().newCDPSession(page);
+  const characters = [...text];
+  for (let n = 1; n <= characters.length; ++n) {
+    const composed = characters.slice(0, n).join('');
+    await cdp.send('Input.imeSetComposition', {text: composed, selectionStart: n, selectionEnd: n});
+  }
+  await cdp.send('Input.insertText', {text});
+  await cdp.detach();
+}
+
+// Full-width characters, typed as keys of no place on the layout (chromium's
+// driver inserts them as text) and committed by an input method, are the keys
+// of their ASCII: the answer's digits, ｎ and Ｙ at the question whether to
+// stop. None counts twice: no refused key rings, and the score is whole.
+for (const engine of ENGINES) {
+  test(`${engine}: full-width digits, ｎ and Ｙ typed or committed by an input method each count once`, async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const ways = [['typed', (text) => page.keyboard.type(text)], ['committed', (text) => commit(engine, page, text)]];
+      for (const [how, enter] of ways) {
+        const {screen} = await drill.waitFor('a question', openQuestion);
+        const q = screen.question();
+        await drill.heard(asked(q));
+        await enter(fullWidth(q.left * q.right));
+        await drill.heard(fullWidth(q.left * q.right));
+        await drill.press('Enter');
+        const {screen: judged} = await drill.waitFor('the answer judged', (s) => s.answer() !== null);
+        assert.deepEqual([judged.answer().value, judged.answer().colour], [q.left * q.right, 'Y'],
+                         `${how}:\n${judged.dump()}`);
+        await drill.press('Space');
+      }
+      await drill.waitFor('the third question', openQuestion);
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+      await page.keyboard.type('ｎ');
+      await drill.waitFor('the prompt gone', (s) => !s.asksToQuit() && openQuestion(s));
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt again', (s) => s.asksToQuit());
+      await commit(engine, page, 'Ｙ');
+      const {screen} = await drill.waitFor('the score', (s) => s.score() !== null);
+      assert.equal(screen.score(), 100, 'two right answers of two');
+      assert.equal(await drill.beeps(), 0, 'no key was refused');
+      assert.equal(await page.evaluate(() => document.getElementById('typed').value), '', 'nothing stays in the field');
+    });
+  });
+}
+
 // --- a screen reader, the keyboard alone ---------------------------------------
 
 const AXE = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'node_modules/axe-core/axe.min.js'), 'utf8');

@@ -150,25 +150,33 @@ const kuku_page = (() => {
 
   // --- keys ----------------------------------------------------------------
 
-  function send(code, key, shift, capsLock, command) {
-    if (startAgain) {
-      if (code === 'Enter' || code === 'NumpadEnter') again.click();
-      return;
-    }
+  // A key press, or text with no key press of its own, to the program: kept
+  // while it loads.
+  function pass(call, types, args) {
     if (!running) {
-      early.push([code, key, shift, capsLock, command]);
+      early.push([call, types, args]);
       return;
     }
     // The pupil has gone on: a bell still waiting for the audio would tell
     // of an answer left behind.
     unsounded.length = 0;
-    Module.ccall('kuku_key', null, ['string', 'string', 'number', 'number', 'number'],
-                 [code, key, shift ? 1 : 0, capsLock ? 1 : 0, command ? 1 : 0]);
+    Module.ccall(call, null, types, args);
     if (wake) {
       const w = wake;
       wake = null;
       w();
     }
+  }
+  function send(code, key, shift, capsLock, command) {
+    if (startAgain) {
+      if (code === 'Enter' || code === 'NumpadEnter') again.click();
+      return;
+    }
+    pass('kuku_key', ['string', 'string', 'number', 'number', 'number'],
+         [code, key, shift ? 1 : 0, capsLock ? 1 : 0, command ? 1 : 0]);
+  }
+  function sendText(text) {
+    if (!startAgain && text) pass('kuku_text', ['string'], [text]);
   }
 
   // The page keeps the browser's own keys: its shortcuts (Ctrl, Alt and Meta,
@@ -193,21 +201,46 @@ const kuku_page = (() => {
            ['Space', 'Enter', 'NumpadEnter'].includes(e.code);
   }
 
-  // A key that types into the answer takes the focus from the button a stray
-  // Tab left it on, so that the Enter after the digits answers instead of
-  // pressing that button. Shift (of Shift+Tab) and the like leave it there.
+  // The keyboard types into a hidden text field, the one place an input
+  // method commits text to. A key that types into the answer takes the focus
+  // back there from the button a stray Tab left it on, so that the Enter
+  // after the digits answers instead of pressing that button; Shift (of
+  // Shift+Tab) and the like leave it there. A key typed with the focus
+  // nowhere (after a click on the screen) brings it back too.
+  const typed = document.getElementById('typed');
+  typed.focus({preventScroll: true});
   const typesAnswer = (e) => /^(Digit|Numpad)[0-9]$|^Backspace$/.test(e.code);
 
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing || e.code === 'Tab') return;
+    // A key the input method takes: its text comes when it commits.
+    if (e.isComposing || e.key === 'Process' || e.keyCode === 229 || e.code === 'Tab') return;
     if (pressesButton(e)) {
       e.preventDefault();
       document.activeElement.click();
       return;
     }
     if (isDrillKey(e)) e.preventDefault();
-    if (typesAnswer(e) && document.activeElement instanceof HTMLButtonElement) document.activeElement.blur();
+    const focused = document.activeElement;
+    if ((typesAnswer(e) && focused instanceof HTMLButtonElement) || focused === document.body || !focused) {
+      typed.focus({preventScroll: true});
+    }
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
+  });
+
+  // Text with no key press of its own, each character one key: what an input
+  // method commits, what an on-screen keyboard types. A key press's own
+  // text never comes, for the drill's keys are kept from typing.
+  typed.addEventListener('beforeinput', (e) => {
+    if (e.inputType !== 'insertText' || e.isComposing) return;
+    e.preventDefault();
+    sendText(e.data);
+  });
+  typed.addEventListener('compositionend', (e) => {
+    sendText(e.data);
+    typed.value = '';
+  });
+  typed.addEventListener('input', (e) => {
+    if (!e.isComposing) typed.value = '';
   });
 
   // A finger, pen or mouse on a button leaves the focus where it was: a
@@ -345,7 +378,7 @@ const kuku_page = (() => {
   page.ready = () => {
     running = true;
     tellSize();
-    for (const k of early.splice(0)) send(...k);
+    for (const k of early.splice(0)) pass(...k);
     keepFiles();
   };
 
