@@ -154,8 +154,11 @@ void draw_bars(pc98::Machine& m, const RecordSummary& s) {
     const int width = std::min<int>(session.score, 100) * BAR_COLUMNS * pc98::CELL_WIDTH / 100;
     if (width > 0) {
       set_draw_color(m, BAR_COLOUR);
+      // Eight pixels high, more of it in the row's upper half: a terminal
+      // shows it as upper half blocks, and the bars stay apart there too.
       draw_box(m, cell_x(BAR_COLUMN), static_cast<std::int16_t>(cell_y(row) + 3),
-               static_cast<std::int16_t>(cell_x(BAR_COLUMN) + width - 1), static_cast<std::int16_t>(cell_y(row) + 12), 1);
+               static_cast<std::int16_t>(cell_x(BAR_COLUMN) + width - 1), static_cast<std::int16_t>(cell_y(row) + 10),
+               1);
     }
     print_number(m, NUMBERS_END_COLUMN, row, session.score);
     ++row;
@@ -217,12 +220,15 @@ void draw_record(pc98::Machine& m, const RecordSummary& s) {
   fill_cells(m, COLOUR_BLACK, static_cast<std::int16_t>(SIDE_COLUMN - 1), PANEL_TOP_ROW,
              static_cast<std::int16_t>(pc98::TEXT_COLUMNS - SIDE_COLUMN + 2), PANEL_ROWS);
   print_at(m, FACTOR_LABEL_COLUMN, TITLE_ROW, COLOUR_YELLOW, WORD_TITLE.sjis);
-  print_at(m, static_cast<std::int16_t>(NUMBERS_END_COLUMN - width_of(WORD_ANY_KEY.sjis) + 1), TITLE_ROW,
-           COLOUR_WHITE_REVERSE, WORD_ANY_KEY.sjis);
   draw_table(m, s.facts);
   draw_legend(m);
   draw_totals(m, s);
   draw_bars(m, s);
+  print_at(m, static_cast<std::int16_t>(NUMBERS_END_COLUMN - width_of(WORD_ANY_KEY.sjis) + 1), TITLE_ROW,
+           COLOUR_WHITE_REVERSE, WORD_ANY_KEY.sjis);
+  // A terminal that cannot hide its cursor shows it here, after the words
+  // that ask for a key.
+  locate(m, static_cast<std::int16_t>(NUMBERS_END_COLUMN + 1), TITLE_ROW);
 }
 
 void show_record(pc98::Machine& m, const RecordSummary& s) {

@@ -61,8 +61,10 @@ SampleRecord record_sample() {
         // The bigger products are the harder ones, and every fact comes
         // easier as the weeks go by.
         const int product = left * right;
-        const auto hard =
-            static_cast<std::uint32_t>((product > 40 ? 50 : product > 20 ? 25 : 6) * (2 * DAYS - day) / (2 * DAYS));
+        const auto hard = static_cast<std::uint32_t>((product > 40   ? 50
+                                                      : product > 20 ? 25
+                                                                     : 6) *
+                                                     (2 * DAYS - day) / (2 * DAYS));
         for (int attempt = 0;; ++attempt) {
           const bool correct = !dice.chance(hard);
           const auto took = 2'000 + dice.next() % 6'000;
