@@ -20,18 +20,17 @@ using namespace services;
 std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
 
 // How a cell of each state looks, in the legend's order: its box, and the
-// ink of its mark (a fact never asked has no box, only the mark).
+// ink of its mark. A fact never asked has a black box, as if there were none.
 struct Look {
   FactState state;
   SjisText mark, words;
   std::int16_t box, ink;
 };
-constexpr std::int16_t NO_BOX = -1;
 constexpr std::array<Look, 4> LOOKS = {{
     {FactState::RightFirstTime, MARK_RIGHT_FIRST_TIME, WORD_RIGHT_FIRST_TIME, COLOUR_GREEN, COLOUR_BLACK},
     {FactState::RightAfterRetry, MARK_RIGHT_AFTER_RETRY, WORD_RIGHT_AFTER_RETRY, COLOUR_YELLOW, COLOUR_BLACK},
     {FactState::Missed, MARK_MISSED, WORD_MISSED, COLOUR_RED, COLOUR_WHITE},
-    {FactState::NeverAsked, MARK_NEVER_ASKED, WORD_NEVER_ASKED, NO_BOX, COLOUR_WHITE},
+    {FactState::NeverAsked, MARK_NEVER_ASKED, WORD_NEVER_ASKED, COLOUR_BLACK, COLOUR_WHITE},
 }};
 
 const Look& look_of(FactState state) {
@@ -76,20 +75,22 @@ void fill_cells(pc98::Machine& m, std::int16_t colour, std::int16_t column, std:
 
 // One fact's cell (or the legend's sample of it) at (column, row). The box
 // is drawn a pixel short of the cell's sides, so that neighbours stay apart
-// in a picture. Under a boxed mark the text layer is lit in the box's colour
-// (reverse video), and the mark's strokes let through the graphics beneath,
-// which are the ink: so a terminal without colours still shows the mark, in
-// reverse, and a terminal with colours shows ink on box as a picture does.
+// in a picture. Under a mark in a coloured box the text layer is lit in the
+// box's colour (reverse video), and the mark's strokes let through the
+// graphics beneath, which are the ink: so a terminal without colours still
+// shows the mark, in reverse, and a terminal with colours shows ink on box
+// as a picture does. On black the mark is written plainly in its ink, since
+// reverse video in black is nothing on a terminal without colours.
 void draw_cell(pc98::Machine& m, std::int16_t column, std::int16_t row, const Look& look) {
   const auto mark_column = static_cast<std::int16_t>(column + 1);
-  if (look.box == NO_BOX) {
-    print_at(m, mark_column, row, look.ink, look.mark.sjis);
-    return;
-  }
   set_draw_color(m, look.box);
   draw_box(m, static_cast<std::int16_t>(cell_x(column) + 1), cell_y(row),
            static_cast<std::int16_t>(cell_x(column + CELL_COLUMNS) - 2), static_cast<std::int16_t>(cell_y(row + 1) - 1),
            1);
+  if (look.box == COLOUR_BLACK) {
+    print_at(m, mark_column, row, look.ink, look.mark.sjis);
+    return;
+  }
   fill_cells(m, look.ink, mark_column, row, 2, 1);
   print_at(m, mark_column, row, static_cast<std::int16_t>(look.box + REVERSE), look.mark.sjis);
 }

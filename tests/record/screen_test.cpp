@@ -259,7 +259,7 @@ std::optional<Labels> labels(const pc98::Screen& s) {
 }
 
 // How a cell shows a state: its mark, the colour of the box around it (none
-// for a fact never asked, which shows the black of the table beneath) and
+// for a fact never asked: black beneath, in the table and in the legend) and
 // of the mark's ink.
 struct Look {
   FactState state;
