@@ -12,6 +12,8 @@ set(KUKU_CORE_SOURCES)
 foreach(room ${KUKU_CORE_ROOMS})
   list(APPEND KUKU_CORE_SOURCES ${KUKU_${room}_SOURCES})
 endforeach()
+# The page's record beside the record: what a native build can test of it.
+set(KUKU_RECORD_INDEXEDDB_SOURCES record_indexeddb/import.cpp record_indexeddb/rows.cpp)
 set(KUKU_COMPOSITOR_SOURCES view/compositor.cpp view/scaler.cpp)
 set(KUKU_TYPED_CHARACTERS_SOURCES host/typed_characters.cpp)
 set(KUKU_BROWSER_KEYS_SOURCES host/browser/keys.cpp)

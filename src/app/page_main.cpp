@@ -2,27 +2,93 @@
 // another on the same page (the page has one front end, so no table). After
 // the final key the page shows the blank screen the drill leaves, and its
 // "start again" button (or Enter) starts the next drill.
+//
+// Each drill is kept in the page's record (IndexedDB) as it is played. The
+// record screen, which the page's button asks for, is a program of its own
+// on a machine of its own, run at the drill's key wait or between drills:
+// the drill's machine is left as it was, so that the drill goes on where it
+// stood once any key ends the record screen.
 #include <emscripten.h>
+#include <time.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/page_words.h"
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
+#include "host/system_clock.h"
 #include "host/typed_characters.h"
 #include "pc98/machine.h"
+#include "record/keeper.h"
+#include "record/screen.h"
+#include "record_indexeddb/indexeddb_store.h"
 
 namespace {
 
-// The keyboard buffer of the drill's machine; none between drills, when keys
-// are dropped.
+// The keyboard buffer of the machine the keys are for: the drill's, the
+// record screen's while it shows; none between drills, when keys are
+// dropped.
 pc98::KeyBuffer* drill_keyboard = nullptr;
 // The page's one host, for the canvas's size, which may change between drills.
 host::browser::BrowserHost* page_host = nullptr;
+record_indexeddb::IndexedDbStore* page_store = nullptr;
+// The keeper of the drill that runs, if one does.
+record::Keeper* drill_keeper = nullptr;
 
 EM_JS(void, page_ready, (), { kuku_page.ready(); });
 EM_ASYNC_JS(void, page_wait_start_again, (), { await kuku_page.waitStartAgain(); });
+EM_JS(void, page_record_shown, (int shown), { kuku_page.recordShown(shown); });
+// Once true after the page asked for the record screen again while it
+// showed (its record changed): the screen is drawn anew from it.
+EM_JS(int, page_record_asked_again, (), { return kuku_page.interludeAsked(); });
+
+std::uint64_t steady_ms() { return host::system_monotonic_ns() / 1'000'000; }
+
+// The page's clocks: the time of day where the pupil is, with its offset,
+// and a steady count of milliseconds that stands still while the record
+// screen shows, so that an answer's time is the pupil's at the question.
+class PageClock : public record::Clock {
+ public:
+  record::Moment now() override {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    tm local{};
+    localtime_r(&t.tv_sec, &local);
+    return {static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000,
+            static_cast<std::int16_t>(local.tm_gmtoff / 60)};
+  }
+  std::uint64_t steady_ms() override { return ::steady_ms() - aside_ms_; }
+  // Time that is no answer's.
+  void set_aside(std::uint64_t ms) { aside_ms_ += ms; }
+
+ private:
+  std::uint64_t aside_ms_ = 0;
+};
+PageClock page_clock;
+
+// The record screen on `m`, read from the record as it is now, until any
+// key; drawn again whenever the page asks again meanwhile. The keys are
+// the record screen's while it shows.
+void show_the_record(pc98::Machine& m) {
+  const std::uint64_t from = steady_ms();
+  pc98::KeyBuffer* const keys_before = drill_keyboard;
+  drill_keyboard = &m.keyboard();
+  page_record_shown(1);
+  do {
+    page_store->load();
+    const std::vector<record::Answer> answers = page_store->answers();
+    const std::vector<record::Session> sessions = page_store->sessions();
+    const record::RecordSummary summary = record::summarize(answers, sessions);
+    page_host->announce(app::record_words(summary));
+    record::show_record(m, summary);
+  } while (page_record_asked_again() != 0);
+  page_record_shown(0);
+  drill_keyboard = keys_before;
+  page_clock.set_aside(steady_ms() - from);
+}
 
 }  // namespace
 
@@ -49,21 +115,43 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
   if (page_host != nullptr) page_host->resize(width, height);
 }
 
+// Called by the page as it is closed or left (pagehide): the drill's
+// session ends so, with the score it would have shown. A page the browser
+// keeps as it was, and brings back (pageshow), goes on with the same drill.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_page_left() {
+  if (drill_keeper != nullptr) drill_keeper->end(record::Ending::PageClosed);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_page_back() {
+  if (drill_keeper != nullptr) drill_keeper->resume();
+}
+
 int main() {
   static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields(), app::page_status);
+  static record_indexeddb::IndexedDbStore store;
   page_host = &host;
+  page_store = &store;
+  // Off the stack, as every machine: its screen is large.
+  host.set_interlude([] { show_the_record(*std::make_unique<pc98::Machine>(*page_host)); });
   for (bool first = true;; first = false) {
+    // A fresh machine for each drill, kept until the next: its blank screen
+    // is shown again after the record screen between drills.
+    const auto computer = std::make_unique<pc98::Machine>(host);
+    drill_keyboard = &computer->keyboard();
+    // The keys typed while the page loaded come in now, into the first
+    // drill's buffer.
+    if (first) page_ready();
     {
-      // A fresh machine for each drill, off the stack: its screen is large.
-      const auto computer = std::make_unique<pc98::Machine>(host);
-      drill_keyboard = &computer->keyboard();
-      // The keys typed while the page loaded come in now, into the first
-      // drill's buffer.
-      if (first) page_ready();
-      drill::run_program(*computer);
-      drill_keyboard = nullptr;
+      record::Keeper keeper(&store, page_clock, record::FrontEnd::Page);
+      drill_keeper = &keeper;
+      drill::run_program(*computer, &keeper);
+      drill_keeper = nullptr;
+    }
+    drill_keyboard = nullptr;
+    host.program_ended(computer->screen());
+    for (;;) {
+      page_wait_start_again();
+      if (!host.interlude_if_asked()) break;
       host.program_ended(computer->screen());
     }
-    page_wait_start_again();
   }
 }

@@ -7,6 +7,7 @@
 #include "drill/messages.h"
 #include "drill/score.h"
 #include "glyph/reading.h"
+#include "record/screen_words.h"
 
 namespace app {
 
@@ -51,6 +52,11 @@ std::string count_in(const pc98::Screen& screen, int row, std::string_view label
   return text;
 }
 
+void add_to_list(std::string& list, std::string_view between, std::string_view item) {
+  if (!list.empty()) list += between;
+  list += item;
+}
+
 }  // namespace
 
 std::string big_glyph_words(const pc98::Screen& screen) {
@@ -79,6 +85,40 @@ std::string page_status(const pc98::Screen& screen) {
   const std::string typed = text_from(screen, drill::ANSWER_FIELD_COLUMN, drill::ANSWER_FIELD_ROW);
   status += typed.empty() ? std::string(MSG_NO_ANSWER.sjis) : std::string(MSG_ANSWER_IS.sjis) + typed;
   return status + ' ' + correct + ' ' + wrong;
+}
+
+std::string record_words(const record::RecordSummary& summary) {
+  const std::string stop(MSG_FULL_STOP.sjis), comma(MSG_COMMA.sjis), colon(MSG_COLON.sjis);
+  std::string out = std::string(record::WORD_TITLE.sjis) + stop;
+  if (summary.answers == 0 && summary.last_sessions.empty()) {
+    return out + std::string(record::WORD_NOTHING_KEPT.sjis) + stop + std::string(record::WORD_ANY_KEY.sjis);
+  }
+  const std::pair<pc98::SjisText, std::uint64_t> totals[] = {
+      {record::WORD_DAYS, summary.days}, {record::WORD_SESSIONS, summary.sessions}, {record::WORD_ANSWERS, summary.answers}};
+  std::string counts;
+  for (const auto& [words, n] : totals) add_to_list(counts, comma, std::string(words.sjis) + ' ' + std::to_string(n));
+  out += counts + stop;
+  if (!summary.last_sessions.empty()) {
+    std::string scores;
+    for (const record::SessionScore& s : summary.last_sessions) add_to_list(scores, " ", std::to_string(s.score));
+    out += std::string(record::WORD_RECENT_SCORES.sjis) + colon + scores + stop;
+  }
+  // The worst first: what the pupil is to practise.
+  const std::pair<record::FactState, pc98::SjisText> lists[] = {
+      {record::FactState::Missed, record::WORD_MISSED},
+      {record::FactState::RightAfterRetry, record::WORD_RIGHT_AFTER_RETRY},
+      {record::FactState::RightFirstTime, record::WORD_RIGHT_FIRST_TIME}};
+  for (const auto& [state, words] : lists) {
+    std::string facts;
+    for (int left = 0; left < record::FACTORS; ++left) {
+      for (int right = 0; right < record::FACTORS; ++right) {
+        if (summary.facts[static_cast<std::size_t>(left)][static_cast<std::size_t>(right)] != state) continue;
+        add_to_list(facts, comma, operands_words({left, right}));
+      }
+    }
+    if (!facts.empty()) out += std::string(words.sjis) + colon + facts + stop;
+  }
+  return out + std::string(record::WORD_ANY_KEY.sjis);
 }
 
 }  // namespace app

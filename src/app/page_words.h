@@ -10,6 +10,7 @@
 #include "host/browser/narration.h"
 #include "pc98/screen.h"
 #include "pc98/sjis.h"
+#include "record/screen.h"
 
 namespace app {
 
@@ -21,8 +22,12 @@ inline constexpr pc98::SjisText MSG_POINTS{"\x93\x5f", "点"};
 inline constexpr pc98::SjisText MSG_QUESTION_IS{"\x82\xe0\x82\xf1\x82\xbe\x82\xa2\x81\x46", "もんだい："};
 inline constexpr pc98::SjisText MSG_ANSWER_IS{"\x82\xb1\x82\xbd\x82\xa6\x81\x46", "こたえ："};
 inline constexpr pc98::SjisText MSG_NO_ANSWER{"\x82\xb1\x82\xbd\x82\xa6\x81\x46\x82\xc8\x82\xb5", "こたえ：なし"};
-inline constexpr std::array PAGE_WORDS = {MSG_TIMES_ASKED, MSG_ASKED,     MSG_POINTS,
-                                          MSG_QUESTION_IS, MSG_ANSWER_IS, MSG_NO_ANSWER};
+// Between the record screen's words.
+inline constexpr pc98::SjisText MSG_COMMA{"\x81\x41 ", "、 "};
+inline constexpr pc98::SjisText MSG_FULL_STOP{"\x81\x42 ", "。 "};
+inline constexpr pc98::SjisText MSG_COLON{"\x81\x46 ", "： "};
+inline constexpr std::array PAGE_WORDS = {MSG_TIMES_ASKED, MSG_ASKED,     MSG_POINTS, MSG_QUESTION_IS, MSG_ANSWER_IS,
+                                          MSG_NO_ANSWER,   MSG_COMMA,     MSG_FULL_STOP, MSG_COLON};
 
 // In Shift-JIS: "3 × 4 は？" for an open question, "66点" for the score,
 // "" for any other screen.
@@ -37,5 +42,12 @@ std::vector<host::browser::TextField> page_fields();
 // field as typed, the counts as 0 until the drill shows them); "66点" on the
 // score's; "" on any other.
 std::string page_status(const pc98::Screen& screen);
+
+// In Shift-JIS, what the record screen shows, as a seeing pupil reads it:
+// "九九の きろく。 れんしゅうした 日 2、 やった かいすう 3、 こたえた かず 9。
+// さいきんの てんすう： 50 80 100。 まちがい： 3 × 4、 6 × 7。 やりなおして
+// せいかい： 2 × 5。 すぐ せいかい： 1 × 1。 キーを おすと おわります" (the
+// facts never asked left out, as is a list with none).
+std::string record_words(const record::RecordSummary& summary);
 
 }  // namespace app

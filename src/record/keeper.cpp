@@ -60,4 +60,11 @@ void Keeper::end(Ending how) {
   write([&] { store_->end_session(session_); });
 }
 
+void Keeper::resume() {
+  if (!ended_) return;
+  ended_ = false;
+  session_.ending = Ending::Unfinished;
+  session_.ended.reset();
+}
+
 }  // namespace record

@@ -35,6 +35,10 @@ class Keeper : public drill::Listener {
   // session is ended so, with the score it would have shown. Once only; after
   // drill_ended it does nothing.
   void end(Ending how);
+  // The drill goes on after all (a page put away as it was left, and
+  // brought back): the session is running again, kept so with the next
+  // write, and ends again later.
+  void resume();
 
   // Empty while everything was kept; else why this session's answers were not.
   const std::string& trouble() const { return trouble_; }

@@ -198,6 +198,37 @@ TEST_F(Keeping, ADrillEndedAnotherWayKeepsTheScoreItWouldHaveShown) {
   EXPECT_EQ(store.ended[0].score, 50);
 }
 
+// A page left mid-drill ends its session; brought back as it was, the
+// drill goes on: the session runs again, with its counts, and ends anew.
+TEST(Keeper, ADrillBroughtBackAfterItsEndGoesOnAndEndsAgain) {
+  test::Rig rig;
+  MemoryStore store;
+  HostClock clock(rig.host);
+  record::Keeper keeper(&store, clock, FrontEnd::Page);
+  keeper.resume();
+  EXPECT_EQ(keeper.session().ending, record::Ending::Unfinished) << "running, nothing to bring back";
+  keeper.answer_judged(3, 4, 12, true);
+  keeper.end(record::Ending::PageClosed);
+  ASSERT_EQ(store.ended.size(), 1u);
+  EXPECT_EQ(store.ended[0].ending, record::Ending::PageClosed);
+  EXPECT_EQ(store.ended[0].score, 100);
+
+  keeper.resume();
+  keeper.answer_judged(2, 5, 9, false);
+  ASSERT_EQ(store.added.size(), 2u);
+  const record::Session& running = store.added[1].second;
+  EXPECT_EQ(running.ending, record::Ending::Unfinished);
+  EXPECT_FALSE(running.ended.has_value());
+  EXPECT_EQ(running.correct, 1);
+  EXPECT_EQ(running.wrong, 1);
+  EXPECT_EQ(running.started, store.ended[0].started) << "the same session";
+  keeper.drill_ended(drill::Tally{1, 1}, 50);
+  ASSERT_EQ(store.ended.size(), 2u);
+  EXPECT_EQ(store.ended[1].ending, record::Ending::Confirmed);
+  EXPECT_EQ(store.ended[1].score, 50);
+  EXPECT_TRUE(store.ended[1].ended.has_value());
+}
+
 // Whichever write fails, the drill plays as it does with no record, and the
 // keeper says why once; nothing more is asked of the store.
 TEST(Keeper, AStoreThatFailsNeverHarmsTheDrill) {

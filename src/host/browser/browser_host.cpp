@@ -20,6 +20,8 @@ EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int top, int row
 EM_JS(void, page_say, (const char* sjis, int length), { kuku_page.say(HEAPU8.slice(sjis, sjis + length)); });
 EM_JS(void, page_status, (const char* sjis, int length), { kuku_page.status(HEAPU8.slice(sjis, sjis + length)); });
 EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), { await kuku_page.waitKey(timeout_ms); });
+// Once true after the page asked for its interlude.
+EM_JS(int, page_interlude_asked, (), { return kuku_page.interludeAsked(); });
 EM_ASYNC_JS(void, page_bell, (int tone_ms, int gap_ms), { await kuku_page.bell(tone_ms, gap_ms); });
 
 constexpr int NO_TIMEOUT = -1;
@@ -40,6 +42,7 @@ void BrowserHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, monotonic_ns() / 1'000'000, frame_);
   composed_ = true;
   show(false);
+  if (in_interlude_) return;
   std::string status = status_(screen);
   if (!status.empty() && status != status_shown_) {
     page_status(status.data(), static_cast<int>(status.size()));
@@ -78,9 +81,28 @@ void BrowserHost::show(bool whole) {
                rows.end - rows.first);
 }
 
+bool BrowserHost::interlude_if_asked() {
+  if (!interlude_ || in_interlude_ || !page_interlude_asked()) return false;
+  in_interlude_ = true;
+  interlude_();
+  in_interlude_ = false;
+  narrator_.forget();
+  status_shown_.clear();
+  return true;
+}
+
+void BrowserHost::announce(std::string_view sjis) {
+  page_status(sjis.data(), static_cast<int>(sjis.size()));
+  page_say(sjis.data(), static_cast<int>(sjis.size()));
+}
+
 void BrowserHost::wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) {
   present(screen);
   for (;;) {
+    if (interlude_if_asked()) {
+      present(screen);
+      continue;
+    }
     if (!keyboard.empty()) return;
     // Blinking text needs a new picture at each change; otherwise sleep
     // until a key comes.

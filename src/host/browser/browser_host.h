@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/browser/narration.h"
@@ -41,12 +43,28 @@ class BrowserHost : public pc98::Host {
   // put on it again at that size.
   void resize(int width, int height);
 
+  // What the page shows between the program's keys when it asks (the
+  // record screen): a program of its own on a machine of its own over this
+  // host, run at the program's next key wait. The program's screen is shown
+  // again after it, as it was, and told anew to the screen reader, which
+  // hears meanwhile only what the interlude says (announce()).
+  void set_interlude(std::function<void()> interlude) { interlude_ = std::move(interlude); }
+  // Runs the interlude if the page has asked for it (and it is not running
+  // already); true when it ran. Key waits call it; so may the program
+  // between drills.
+  bool interlude_if_asked();
+  // Words for the screen reader, in Shift-JIS: said now, and kept as where
+  // the page stands.
+  void announce(std::string_view sjis);
+
  private:
   // Draws the composed frame at the canvas's size and puts on the canvas
   // what changed since the last, or, if `whole`, all of it.
   void show(bool whole);
 
   Narrator narrator_;
+  std::function<void()> interlude_;
+  bool in_interlude_ = false;
   ScreenWords status_;
   std::string status_shown_;
   view::PixelFrame frame_;

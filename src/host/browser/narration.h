@@ -40,6 +40,11 @@ class Narrator {
 
   // The words that are new on this screen, "" when nothing new shows.
   std::string news(const pc98::Screen& screen);
+  // As if nothing had been said: the next screen is told whole.
+  void forget() {
+    glyphs_said_.clear();
+    shown_.clear();
+  }
 
  private:
   // Text standing apart from the rest of its row, from the cell it starts in.

@@ -1,5 +1,6 @@
 // The page's half of the drill's host: the canvas, the keys of the keyboard
-// and of the touch keypad, the beep, the mute switch and the start again.
+// and of the touch keypad, the beep, the mute switch, the start again, and
+// the record: IndexedDB, the record screen's button and the record's files.
 // The program (kuku.js) calls in through kuku_page; keys go to it through
 // its kuku_key, which fills the machine's 16-key buffer.
 'use strict';
@@ -220,6 +221,11 @@ const kuku_page = (() => {
       return;
     }
     if (isDrillKey(e)) e.preventDefault();
+    // The question whether to forget the record takes no keys but its own.
+    if (confirming()) {
+      if (e.code === 'Escape') closeConfirm();
+      return;
+    }
     const focused = document.activeElement;
     if ((typesAnswer(e) && focused instanceof HTMLButtonElement) || focused === document.body || !focused) {
       typed.focus({preventScroll: true});
@@ -373,7 +379,329 @@ const kuku_page = (() => {
     if (over) said.textContent = OVER;
   }
 
+  // --- the record --------------------------------------------------------------
+
+  // Each answer as it is judged, in IndexedDB: the database kuku, a store of
+  // sessions (keyed by their front end and start) and one of answers (in
+  // the order they were kept), their objects with the fields of the
+  // program's record, which it lays out for the page (layout()) and hands
+  // over as rows of numbers. A write goes into a transaction of its own
+  // before the program goes on; the program never waits for it. Without
+  // IndexedDB (private browsing, no room left, storage turned off) the drill
+  // plays, and a line on the page says its answers are not kept.
+  const note = document.getElementById('note');
+  const NOT_KEPT = 'この ドリルの こたえは のこりません';
+  function tell(words) { note.textContent = words; }
+  function notKept() { tell(NOT_KEPT); }
+
+  const record = (() => {
+    // UPGRADES[v] brings a database of version v to v + 1; a step once
+    // released never changes, and a new version adds its own.
+    const UPGRADES = [
+      // 1: the drills, and each answer.
+      (db) => {
+        db.createObjectStore('sessions', {keyPath: ['front_end', 'started.unix_ms']});
+        db.createObjectStore('answers', {autoIncrement: true});
+      },
+    ];
+    const STORES = ['sessions', 'answers'];
+    let fields = null, names = null;  // the program's layout of the rows
+    let db = null, failed = false;
+    const waiting = [];  // writes asked for while the database opens
+    let loaded = {answers: [], sessions: []};
+    const self = {};
+
+    // Resolves with the database, or null where there is none.
+    const opening = new Promise((resolve) => {
+      try {
+        const request = indexedDB.open('kuku', UPGRADES.length);
+        request.onupgradeneeded = (e) => {
+          for (let v = e.oldVersion; v < UPGRADES.length; ++v) UPGRADES[v](request.result);
+        };
+        request.onsuccess = () => resolve(request.result);
+        // Held back by another page of an older build: this one keeps nothing.
+        request.onerror = request.onblocked = () => resolve(null);
+      } catch {
+        resolve(null);
+      }
+    }).then((opened) => {
+      db = opened;
+      failed = !opened;
+      if (failed) notKept();
+      // A newer build wants the database: this page lets it go.
+      if (db) db.onversionchange = () => { db.close(); db = null; failed = true; notKept(); };
+      for (const put of waiting.splice(0)) write(put);
+      return db;
+    });
+
+    function write(put) {
+      if (failed) return;
+      if (!db) {
+        waiting.push(put);
+        return;
+      }
+      try {
+        const t = db.transaction(STORES, 'readwrite');
+        put(t);
+        t.onabort = notKept;
+      } catch {
+        notKept();
+      }
+    }
+
+    // A row of the program's numbers as the object kept, and back: a
+    // number, a flag, a moment (two numbers, NaN for none) or a name by its
+    // place in the table of names (rows.h).
+    const width = (kind) => (kind?.startsWith('moment') ? 2 : 1);
+    function object(layout, row) {
+      const o = {};
+      let at = 0;
+      for (const [name, kind] of layout) {
+        const v = row[at];
+        if (width(kind) === 2) {
+          o[name] = Number.isNaN(v) ? null : {unix_ms: v, utc_offset_minutes: row[at + 1]};
+        } else if (kind === 'flag') {
+          o[name] = v !== 0;
+        } else {
+          o[name] = kind ? names[kind][v] : v;
+        }
+        at += width(kind);
+      }
+      return o;
+    }
+    const number = (v) => (typeof v === 'number' ? v : NaN);
+    function putRow(layout, o, out, at) {
+      for (const [name, kind] of layout) {
+        const v = o?.[name];
+        if (width(kind) === 2) {
+          out[at++] = number(v?.unix_ms);
+          out[at++] = number(v?.utc_offset_minutes);
+        } else if (kind === 'flag') {
+          out[at++] = v === true ? 1 : v === false ? 0 : NaN;
+        } else if (kind) {
+          const i = names[kind].indexOf(v);
+          out[at++] = i < 0 ? NaN : i;
+        } else {
+          out[at++] = number(v);
+        }
+      }
+      return at;
+    }
+    const rowsOf = (layout, rows, n) => {
+      const step = layout.reduce((w, [, kind]) => w + width(kind), 0);
+      return Array.from({length: n}, (_, i) => object(layout, rows.subarray(i * step)));
+    };
+
+    self.layout = (text) => {
+      const [answer, session, frontEnds, endings] = text.split('\n').map((line) => line.split(' '));
+      const parse = (items) => items.map((item) => item.split(':'));
+      fields = {answer: parse(answer), session: parse(session)};
+      names = {front_end: frontEnds, ending: endings};
+    };
+
+    // The browser may clear what a page keeps when it runs short of room,
+    // unless the page may keep it for good: asked once, with the first answer.
+    let persistence = false;
+    function askToKeep() {
+      if (persistence || !navigator.storage?.persist) return;
+      persistence = true;
+      navigator.storage.persisted().then((kept) => kept || navigator.storage.persist()).catch(() => {});
+    }
+
+    // The rows are the program's memory, read here and now.
+    self.keep = (sessionRow, answerRow) => {
+      const session = object(fields.session, sessionRow);
+      const answer = answerRow && object(fields.answer, answerRow);
+      write((t) => {
+        t.objectStore('sessions').put(session);
+        if (answer) t.objectStore('answers').add(answer);
+      });
+      if (answer) askToKeep();
+    };
+
+    // Everything kept, read anew; nothing where there is no database.
+    self.load = async () => {
+      loaded = {answers: [], sessions: []};
+      const d = await opening && db;
+      if (!d) return;
+      await new Promise((resolve) => {
+        try {
+          const t = d.transaction(STORES, 'readonly');
+          const answers = t.objectStore('answers').getAll(), sessions = t.objectStore('sessions').getAll();
+          t.oncomplete = () => {
+            loaded = {answers: answers.result, sessions: sessions.result};
+            resolve();
+          };
+          t.onabort = resolve;
+        } catch {
+          resolve();
+        }
+      });
+    };
+    self.count = (sessions) => (sessions ? loaded.sessions : loaded.answers).length;
+    self.rows = (sessions, out) => {
+      const [list, layout] = sessions ? [loaded.sessions, fields.session] : [loaded.answers, fields.answer];
+      let at = 0;
+      for (const o of list) at = putRow(layout, o, out, at);
+    };
+
+    // Answers and sessions all in one, or none: resolves whether they were kept.
+    function change(put) {
+      return new Promise((resolve) => {
+        if (!db) return resolve(false);
+        try {
+          const t = db.transaction(STORES, 'readwrite');
+          put(t);
+          t.oncomplete = () => resolve(true);
+          t.onabort = () => resolve(false);
+        } catch {
+          resolve(false);
+        }
+      });
+    }
+    self.add = (answerRows, answers, sessionRows, sessions) => {
+      const a = rowsOf(fields.answer, answerRows, answers), s = rowsOf(fields.session, sessionRows, sessions);
+      return change((t) => {
+        for (const session of s) t.objectStore('sessions').put(session);
+        for (const answer of a) t.objectStore('answers').add(answer);
+      });
+    };
+    self.forget = () => change((t) => { for (const name of STORES) t.objectStore(name).clear(); });
+    return self;
+  })();
+  page.record = record;
+
+  // --- the record screen and the record's files ----------------------------------
+
+  // The button きろく asks the program for the record screen, which it shows
+  // at its next key wait (or between drills), over a machine of its own, so
+  // that the drill goes on where it stood; any key, a tap on the screen, or
+  // the button again ends it. While it shows, the pad has the record's files:
+  // the CSV to keep, a CSV to read in, and forgetting it all.
+  const recordButton = document.getElementById('record');
+  const tools = document.getElementById('record-tools');
+  const file = document.getElementById('record-file');
+  const question = document.getElementById('forget-confirm');
+  let interlude = false;  // asked for, and not yet begun
+  let recordShows = false;
+  let standingBefore = '';
+
+  page.interludeAsked = () => {
+    const asked = interlude;
+    interlude = false;
+    return asked ? 1 : 0;
+  };
+  // Any key, as the record screen takes it.
+  const anyKey = () => pass('kuku_key', ['string', 'string', 'number', 'number', 'number'], ['Space', ' ', 0, 0, 0]);
+  // The record screen again, read anew (its record changed).
+  function showRecordAgain() {
+    if (!recordShows) return;
+    interlude = true;
+    anyKey();
+  }
+  recordButton.addEventListener('click', () => {
+    if (!running) return;
+    if (recordShows) return anyKey();
+    interlude = true;
+    if (startAgain) {
+      const s = startAgain;
+      startAgain = null;
+      again.hidden = true;
+      s();
+    } else if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  });
+  stage.addEventListener('pointerdown', () => {
+    if (recordShows && !confirming()) anyKey();
+  });
+
+  page.recordShown = (shown) => {
+    recordShows = Boolean(shown);
+    recordButton.setAttribute('aria-pressed', String(recordShows));
+    tools.hidden = !recordShows;
+    if (recordShows) {
+      standingBefore = standing;
+    } else {
+      closeConfirm();
+      standing = standingBefore;
+      status.textContent = standing;
+    }
+  };
+
+  // The CSV the programs write too (kuku --record --csv), made by the
+  // program from the record as it is now.
+  document.getElementById('record-csv').addEventListener('click', async () => {
+    await record.load();
+    Module.ccall('kuku_csv', null, [], []);
+  });
+  page.saveCsv = (bytes, answers) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/csv'}));
+    link.download = `kuku-record-${new Date().toLocaleDateString('sv')}.csv`;
+    link.hidden = true;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    tell(`CSV に こたえ ${answers} こを ほぞんしました`);
+  };
+
+  // A CSV read in, by the program: an answer kept already is not kept
+  // again; a file with a line that is no answer adds nothing.
+  let importing = null;
+  document.getElementById('record-import').addEventListener('click', () => file.click());
+  file.addEventListener('change', async () => {
+    const chosen = file.files[0];
+    file.value = '';
+    if (!chosen) return;
+    importing = new Uint8Array(await chosen.arrayBuffer());
+    await record.load();
+    Module.ccall('kuku_import', null, ['number'], [importing.length]);
+    importing = null;
+  });
+  page.importBytes = (into) => into.set(importing);
+  page.importRefused = (line, why) => tell(`よみこめません（${line} ぎょうめ：${why}）。 なにも ふえていません`);
+  page.importAdd = async (answerRows, answers, sessionRows, sessions, already) => {
+    const kept = await record.add(answerRows, answers, sessionRows, sessions);
+    tell(kept ? `${answers} こ よみこみました（${already} こは もう ありました）` : 'よみこめませんでした。 なにも ふえていません');
+    showRecordAgain();
+  };
+
+  // Forgetting, once the question has been answered yes; the page's own
+  // question, in the pad, which Tab and Enter work, Esc answers no.
+  const forgetNo = document.getElementById('forget-no');
+  function confirming() { return !question.hidden; }
+  function closeConfirm() {
+    if (!confirming()) return;
+    question.hidden = true;
+    if (recordShows) tools.hidden = false;
+  }
+  document.getElementById('record-forget').addEventListener('click', () => {
+    tools.hidden = true;
+    question.hidden = false;
+    forgetNo.focus();
+    tabbedTo = forgetNo;
+  });
+  forgetNo.addEventListener('click', closeConfirm);
+  document.getElementById('forget-yes').addEventListener('click', async () => {
+    closeConfirm();
+    tell(await record.forget() ? 'きろくを けしました' : 'きろくを けせませんでした');
+    showRecordAgain();
+  });
+
   // --- the program's life ----------------------------------------------------
+
+  // Left or closed, the drill's session ends so; brought back as it was,
+  // the drill goes on.
+  window.addEventListener('pagehide', () => {
+    if (running) Module.ccall('kuku_page_left', null, [], []);
+  });
+  window.addEventListener('pageshow', (e) => {
+    if (running && e.persisted) Module.ccall('kuku_page_back', null, [], []);
+  });
 
   page.ready = () => {
     running = true;
