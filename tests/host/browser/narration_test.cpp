@@ -14,6 +14,7 @@
 #include "drill/score.h"
 #include "glyph/painter.h"
 #include "host/scripted/scripted_host.h"
+#include "record/screen.h"
 #include "pc98/machine.h"
 #include "services/screen_services.h"
 #include "support/iconv.h"
@@ -190,6 +191,48 @@ TEST(PageWords, ADrillAsAListenerHearsItAndFindsItsStatus) {
   }
   // The blank screen the drill ends on has no status of its own.
   EXPECT_EQ(app::page_status(computer.screen()), "");
+}
+
+// The record screen's words: what it shows, the worst facts first, those
+// never asked left out; the scores of the last drills, the oldest first.
+TEST(RecordWords, SayWhatTheRecordScreenShows) {
+  const auto at = [](int left, int right, bool correct, std::int64_t session_s) {
+    record::Answer a;
+    a.left = static_cast<std::uint8_t>(left);
+    a.right = static_cast<std::uint8_t>(right);
+    a.correct = correct;
+    a.answer = static_cast<std::uint16_t>(correct ? left * right : left * right + 1);
+    a.session_started = {session_s * 1000, 540};
+    a.answered_at = {session_s * 1000 + 5000, 540};
+    return a;
+  };
+  const auto session = [](std::int64_t s, std::uint16_t score, std::uint16_t answered) {
+    record::Session x;
+    x.started = {s * 1000, 540};
+    x.correct = answered;
+    x.score = score;
+    return x;
+  };
+  struct Case {
+    const char* what;
+    std::vector<record::Answer> answers;
+    std::vector<record::Session> sessions;
+    std::string said;
+  };
+  constexpr std::int64_t DAY = 86400;
+  const Case cases[] = {
+      {"nothing kept", {}, {}, "九九の きろく。 まだ きろくは ありません。 キーを おすと おわります"},
+      {"a drill left at once", {}, {session(DAY, 0, 0)}, "九九の きろく。 まだ きろくは ありません。 キーを おすと おわります"},
+      {"two drills on two days",
+       {at(3, 4, false, DAY), at(3, 4, true, DAY), at(6, 7, false, DAY), at(1, 1, true, 3 * DAY),
+        at(9, 0, false, 3 * DAY)},
+       {session(DAY, 33, 1), session(3 * DAY, 50, 1)},
+       "九九の きろく。 れんしゅうした 日 2、 やった かいすう 2、 こたえた かず 5。 さいきんの てんすう： 33 50。 "
+       "まちがい： 6 × 7、 9 × 0。 やりなおして せいかい： 3 × 4。 すぐ せいかい： 1 × 1。 キーを おすと おわります"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readable(app::record_words(record::summarize(c.answers, c.sessions))), c.said) << c.what;
+  }
 }
 
 }  // namespace
