@@ -30,6 +30,17 @@ export const LAYOUT = {
   scoreUnit: constant('drill/score.h', 'SCORE_UNIT_COLUMN'),
 };
 
+// The record screen's places (record/screen.h).
+export const RECORD = {
+  titleRow: constant('record/screen.h', 'TITLE_ROW'),
+  labelColumn: constant('record/screen.h', 'FACTOR_LABEL_COLUMN'),
+  firstCellColumn: constant('record/screen.h', 'FIRST_CELL_COLUMN'),
+  cellColumns: constant('record/screen.h', 'CELL_COLUMNS'),
+  firstFactRow: constant('record/screen.h', 'FIRST_FACT_ROW'),
+  factRowStep: constant('record/screen.h', 'FACT_ROW_STEP'),
+  legendRow: constant('record/screen.h', 'LEGEND_ROW'),
+};
+
 // The machine's screen size and its bell's pitch, as the program has them.
 export const MACHINE = {
   width: constant('pc98/screen.h', 'GRAPHICS_WIDTH'),
@@ -218,4 +229,21 @@ export class Screen {
   asksToQuit() { return this.textIn(25, 16, 28); }
   // The labels of the start-up screen: white, red and the reversed F1 line.
   labelsShown() { return this.textIn(22, 1, 12) && this.at(1, 23) !== '.' && this.textIn(25, 1, 10); }
+  // The record screen: its yellow title, the legend's first sample in green.
+  recordShown() {
+    return this.at(RECORD.labelColumn, RECORD.titleRow) === 'Y' && this.at(RECORD.labelColumn, RECORD.legendRow) === 'G';
+  }
+  // The record screen's table: each fact shown as asked, by the colour of its
+  // box ('G' right at once, 'Y' right after a retry, 'R' missed), as
+  // {'3x4': 'G'}; the facts never asked (on black) left out.
+  facts() {
+    const shown = {};
+    for (let left = 0; left < 10; ++left) {
+      for (let right = 0; right < 10; ++right) {
+        const box = this.at(RECORD.firstCellColumn + RECORD.cellColumns * right, RECORD.firstFactRow + RECORD.factRowStep * left);
+        if (box !== ' ') shown[`${left}x${right}`] = box;
+      }
+    }
+    return shown;
+  }
 }

@@ -1074,3 +1074,218 @@ for (const engine of ENGINES) {
     }
   });
 }
+
+// --- the record ------------------------------------------------------------------
+
+// The fact left x right, as the record screen's table is read (facts()).
+const fact = (q) => `${q.left}x${q.right}`;
+
+// Tab, forwards only, until the element of that id has the focus.
+async function tabTo(page, id) {
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  for (let i = 0; i < 12 && (await focused()) !== id; ++i) await page.keyboard.press('Tab');
+  assert.equal(await focused(), id, `Tab reaches #${id}`);
+}
+
+// A question answered right at once; wrong, then right; wrong: the facts
+// as the record shows them then. Leaves the last question in red, waiting
+// for its retry, and resolves it with the facts and the red screen.
+async function threeAskings(drill) {
+  const facts = {};
+  let {screen} = await drill.waitFor('the first question', openQuestion);
+  const first = screen.question();
+  await drill.answer(first.left * first.right, mainRow(drill));
+  await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+  facts[fact(first)] = 'G';
+  await drill.press('Space');
+  ({screen} = await drill.waitFor('the second question', openQuestion));
+  const second = screen.question();
+  await drill.answer(wrongAnswer(second), mainRow(drill));
+  await checkWrongAnswer(drill, wrongAnswer(second));
+  await drill.answer(second.left * second.right, mainRow(drill));
+  await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+  facts[fact(second)] = 'Y';
+  await drill.press('Space');
+  ({screen} = await drill.waitFor('the third question', openQuestion));
+  const third = screen.question();
+  await drill.answer(wrongAnswer(third), mainRow(drill));
+  const {screen: red} = await drill.waitFor('the third question in red', (s) => s.question()?.colour === 'R');
+  facts[fact(third)] = 'R';
+  return {facts, red, third};
+}
+
+// Waits for the record screen, and resolves it.
+async function recordScreen(drill, what) {
+  const {screen} = await drill.waitFor(what, (s) => s.recordShown());
+  return screen;
+}
+
+// The record screen over a drill: pressed by the keyboard alone and heard,
+// each fact asked in its colour; any key ends it and the drill goes on
+// exactly where it stood, without that key. The record is still there after
+// a reload, where a tap on the screen ends it.
+for (const engine of ENGINES) {
+  test(`${engine}: きろく shows the drill's facts in their colours, heard; any key goes back to the drill as it stood; a reload keeps them`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const {facts, red, third} = await threeAskings(drill);
+      const beeps = await drill.beeps();
+      await tabTo(page, 'record');
+      await page.keyboard.press('Enter');
+      let shown = await recordScreen(drill, 'the record screen');
+      assert.deepEqual(shown.facts(), facts, `the record screen:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 1、 やった かいすう 1、 こたえた かず 4。');
+      assert.match(await drill.page.evaluate(readAloud, '#status'), /^九九の きろく。.*キーを おすと おわります$/);
+      assert.equal(await page.evaluate(() => document.getElementById('record').getAttribute('aria-pressed')), 'true');
+      assert.equal(await page.locator('#record-tools').isVisible(), true, 'the record\'s files while it shows');
+
+      await page.keyboard.press('KeyA');
+      const {screen: back} = await drill.waitFor('the drill again', (s) => !s.recordShown() && s.question() !== null);
+      assert.deepEqual(back.question(), red.question(), `the question in red, waiting for its retry:\n${back.dump()}`);
+      assert.equal(await drill.beeps(), beeps, 'the key that ended the record screen was not the drill\'s');
+      assert.equal(await page.locator('#record-tools').isVisible(), false);
+      await drill.reads(`もんだい：${third.left} × ${third.right} こたえ：なし せいかい数：2 まちがい数：2`);
+      await drill.answer(third.left * third.right, mainRow(drill));
+      await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+      facts[fact(third)] = 'Y';
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+      await drill.press('KeyY');
+      const {screen: score} = await drill.waitFor('the score', (s) => s.score() !== null);
+      assert.equal(score.score(), 60, 'three right of five: the drill counted on as it stood');
+
+      drill.seen = 0;
+      await page.reload();
+      await drill.waitFor('the first question after a reload', openQuestion);
+      await page.locator('#record').click();
+      shown = await recordScreen(drill, 'the record screen after a reload');
+      assert.deepEqual(shown.facts(), facts, `after a reload:\n${shown.dump()}`);
+      await page.locator('#screen').click();
+      await drill.waitFor('the drill after a tap on the screen', (s) => !s.recordShown() && openQuestion(s));
+    });
+  });
+}
+
+// The site served from a folder of its own, so that a new build can be put
+// there and the server stopped: { url, dir, stop }.
+async function siteCopy() {
+  const dir = mkdtempSync(join(tmpdir(), 'kuku-site-'));
+  cpSync(SITE, dir, {recursive: true});
+  const {server, url} = await serveSite(dir, '127.0.0.1', 0);
+  let stopped = null;
+  const stop = () => (stopped ??= new Promise((r) => server.close(r)));
+  return {url, dir, stop, requests: [], close: async () => {
+    await stop();
+    rmSync(dir, {recursive: true, force: true});
+  }};
+}
+
+// A new build replaces the service worker's cache, never the record; with
+// no network at all the page opens from the cache with its record.
+for (const engine of ENGINES) {
+  test(`${engine}: the record survives a new build of the page and opens with no network`, async () => {
+    let site;
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      let {screen} = await drill.waitFor('the first question', openQuestion);
+      const q = screen.question();
+      await drill.answer(q.left * q.right, mainRow(drill));
+      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      const facts = {[fact(q)]: 'G'};
+      await page.evaluate(filesKept);
+      const built = cacheName(site.dir);
+
+      appendFileSync(join(site.dir, 'index.html'), '<p id="next-build" hidden></p>\n');
+      appendFileSync(join(site.dir, 'kuku.wasm'), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')]));
+      execFileSync('cmake', [`-DSITE=${site.dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
+                             join(SOURCE, 'service_worker.cmake')]);
+      const next = cacheName(site.dir);
+      assert.notEqual(next, built);
+      drill.seen = 0;
+      await page.reload();
+      await drill.waitFor('the first question', openQuestion);
+      const deadline = Date.now() + WAIT_MS;
+      while ((await page.evaluate(() => caches.keys())).join() !== next) {
+        assert.ok(Date.now() < deadline, 'the next build replaces the one kept');
+        await page.waitForTimeout(50);
+      }
+      const checkRecord = async (what) => {
+        drill.seen = 0;
+        await page.reload();
+        ({screen} = await drill.waitFor(`the first question ${what}`, openQuestion));
+        await page.locator('#record').click();
+        const shown = await recordScreen(drill, `the record screen ${what}`);
+        assert.deepEqual(shown.facts(), facts, `${what}:\n${shown.dump()}`);
+      };
+      await checkRecord('in the new build');
+      assert.equal(await page.evaluate(() => document.getElementById('next-build') !== null), true);
+      await site.stop();
+      await checkRecord('with no network');
+    }, async () => (site = await siteCopy()));
+  });
+}
+
+// The site with a script of the test's run before the page's own, in every
+// engine: served as a file of the site's, written in first.
+async function siteWithScript(name, script) {
+  const dir = mkdtempSync(join(tmpdir(), 'kuku-site-'));
+  cpSync(SITE, dir, {recursive: true});
+  writeFileSync(join(dir, name), script);
+  const index = join(dir, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', `<body>\n<script src="${name}"></script>`));
+  const {server, url} = await serveSite(dir, '127.0.0.1', 0);
+  const close = async () => {
+    await new Promise((r) => server.close(r));
+    rmSync(dir, {recursive: true, force: true});
+  };
+  return {url, requests: [], close};
+}
+
+// Where the browser keeps nothing (private browsing, storage turned off, no
+// room left), the drill plays all the same, and a line under the screen, no
+// dialog, says that this drill's answers are not kept.
+const NO_STORAGE = [
+  {name: 'without IndexedDB (storage turned off)', script: `Object.defineProperty(window, 'indexedDB', {
+     configurable: true, get() { throw new DOMException('The operation is insecure.', 'SecurityError'); }});`},
+  {name: 'with no room left for a write', script: `(() => {
+     const transaction = IDBDatabase.prototype.transaction;
+     IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+       if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+       return transaction.call(this, stores, mode, ...rest);
+     };
+   })();`},
+];
+for (const engine of ENGINES) {
+  for (const {name, script} of NO_STORAGE) {
+    test(`${engine}: ${name} the drill plays, and a line says its answers are not kept`, async () => {
+      await withEngine(engine, async ({page}) => {
+        const drill = new Drill(page, 'keys');
+        const deadline = Date.now() + WAIT_MS;
+        while ((await page.evaluate(readAloud, '#note')) !== 'この ドリルの こたえは のこりません') {
+          assert.ok(Date.now() < deadline, `the line, not ${await page.evaluate(readAloud, '#note')}`);
+          await page.waitForTimeout(20);
+        }
+        assert.equal(await page.evaluate(() => document.getElementById('note').closest('dialog, [role="dialog"], [role="alertdialog"]')), null);
+        const {screen} = await drill.waitFor('the first question', openQuestion);
+        const q = screen.question();
+        await drill.answer(wrongAnswer(q), mainRow(drill));
+        await checkWrongAnswer(drill, wrongAnswer(q));
+        await drill.answer(q.left * q.right, mainRow(drill));
+        await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+        await page.locator('#record').click();
+        const shown = await recordScreen(drill, 'the record screen');
+        assert.deepEqual(shown.facts(), {}, `nothing kept:\n${shown.dump()}`);
+        await drill.heard('まだ きろくは ありません');
+        await page.keyboard.press('Space');
+        await drill.waitFor('the drill again', (s) => !s.recordShown() && s.answer()?.colour === 'Y');
+        await drill.press('F1');
+        await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+        await drill.press('KeyY');
+        const {screen: score} = await drill.waitFor('the score', (s) => s.score() !== null);
+        assert.equal(score.score(), 50);
+        await drill.beepsCome(2, 'the wrong answer\'s two beeps');
+      }, () => siteWithScript('no-storage.js', script));
+    });
+  }
+}

@@ -78,12 +78,15 @@ const kuku_page = (() => {
     layout.classList.toggle('below', arrangement === 'below');
   }
 
+  // The line under the screen, when it says something.
+  const note = document.getElementById('note');
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     let best = null;
     for (const arrangement of ['beside', 'below']) {
       arrange(arrangement);
-      const box = screenBox(stage.clientWidth, stage.clientHeight, ratio);
+      const line = note.textContent ? note.getBoundingClientRect().height + 4 : 0;
+      const box = screenBox(stage.clientWidth, stage.clientHeight - line, ratio);
       if (!best || box.w > best.w) best = {arrangement, ...box};
     }
     arrange(best.arrangement);
@@ -136,6 +139,7 @@ const kuku_page = (() => {
   }).observe(layout);
   new MutationObserver(fit).observe(document.getElementById('pad'),
                                     {attributes: true, attributeFilter: ['hidden'], subtree: true, childList: true});
+  new MutationObserver(fit).observe(note, {childList: true, characterData: true, subtree: true});
   new ResizeObserver(([entry]) => resizeBackingStore(entry.contentRect)).observe(canvas);
   // Moved to a screen with other device pixels, the same CSS box needs
   // another backing store.
@@ -389,7 +393,6 @@ const kuku_page = (() => {
   // before the program goes on; the program never waits for it. Without
   // IndexedDB (private browsing, no room left, storage turned off) the drill
   // plays, and a line on the page says its answers are not kept.
-  const note = document.getElementById('note');
   const NOT_KEPT = 'この ドリルの こたえは のこりません';
   function tell(words) { note.textContent = words; }
   function notKept() { tell(NOT_KEPT); }
@@ -621,6 +624,7 @@ const kuku_page = (() => {
   page.recordShown = (shown) => {
     recordShows = Boolean(shown);
     recordButton.setAttribute('aria-pressed', String(recordShows));
+    layout.classList.toggle('recording', recordShows);
     tools.hidden = !recordShows;
     if (recordShows) {
       standingBefore = standing;
