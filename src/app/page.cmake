@@ -37,9 +37,13 @@ set_source_files_properties(${picture} TARGET_DIRECTORY kuku_page PROPERTIES COM
 # one that may wait, and makes it able to unwind, which makes the wasm larger
 # and slower. These never wait: the allocator, the type checks of the C++
 # runtime, the narrator (whose glyph words are a pointer), the page's words
-# and the whole picture (the scaler, the compositor), drawn between waits. Names are the wasm's, with '.' for a space.
+# and the whole picture (the scaler, the compositor), drawn between waits;
+# the record's keeper and summary, and the page's record but its reading. Names are the wasm's, with '.' for a space.
 set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*"
-                "host::browser::Narrator::*" "host::browser::BrowserHost::present*" "view::*" "app::*")
+                "host::browser::Narrator::*" "host::browser::BrowserHost::present*" "view::*" "app::*"
+                "record::Keeper::*" "record::summarize*" "record_indexeddb::(anonymous.namespace)::*"
+                "record_indexeddb::IndexedDbStore::*_session*" "record_indexeddb::IndexedDbStore::add_answer*"
+                "record_indexeddb::IndexedDbStore::answers*" "record_indexeddb::IndexedDbStore::sessions*")
 list(JOIN never_waits "\n" never_waits)
 file(CONFIGURE OUTPUT never_waits.txt CONTENT "${never_waits}\n")
 set_property(TARGET kuku_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/never_waits.txt)

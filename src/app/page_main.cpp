@@ -32,9 +32,10 @@ namespace {
 // record screen's while it shows; none between drills, when keys are
 // dropped.
 pc98::KeyBuffer* drill_keyboard = nullptr;
-// The page's one host, for the canvas's size, which may change between drills.
-host::browser::BrowserHost* page_host = nullptr;
-record_indexeddb::IndexedDbStore* page_store = nullptr;
+// The page's one host and its record, made as the program starts (never
+// waiting, so made outside main, which does).
+host::browser::BrowserHost page_host(app::big_glyph_words, app::page_fields(), app::page_status);
+record_indexeddb::IndexedDbStore page_store;
 // The keeper of the drill that runs, if one does.
 record::Keeper* drill_keeper = nullptr;
 
@@ -69,6 +70,32 @@ class PageClock : public record::Clock {
 };
 PageClock page_clock;
 
+}  // namespace
+
+// What never waits is in app (page.cmake): the less of the program that can
+// be suspended, the smaller and faster the page.
+namespace app {
+namespace {
+
+// Each of these on its own, never inlined into a function that waits.
+
+// The record as the page read it last, summarized for its screen, and said.
+[[gnu::noinline]] record::RecordSummary summary_said() {
+  const std::vector<record::Answer> answers = page_store.answers();
+  const std::vector<record::Session> sessions = page_store.sessions();
+  record::RecordSummary summary = record::summarize(answers, sessions);
+  page_host.announce(record_words(summary));
+  return summary;
+}
+
+// Off the stack, as every machine: its screen is large.
+[[gnu::noinline]] std::unique_ptr<pc98::Machine> new_machine() { return std::make_unique<pc98::Machine>(page_host); }
+
+}  // namespace
+}  // namespace app
+
+namespace {
+
 // The record screen on `m`, read from the record as it is now, until any
 // key; drawn again whenever the page asks again meanwhile. The keys are
 // the record screen's while it shows.
@@ -78,12 +105,8 @@ void show_the_record(pc98::Machine& m) {
   drill_keyboard = &m.keyboard();
   page_record_shown(1);
   do {
-    page_store->load();
-    const std::vector<record::Answer> answers = page_store->answers();
-    const std::vector<record::Session> sessions = page_store->sessions();
-    const record::RecordSummary summary = record::summarize(answers, sessions);
-    page_host->announce(app::record_words(summary));
-    record::show_record(m, summary);
+    page_store.load();
+    record::show_record(m, app::summary_said());
   } while (page_record_asked_again() != 0);
   page_record_shown(0);
   drill_keyboard = keys_before;
@@ -111,9 +134,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_text(const char* utf8) {
 }
 
 // Called by the page when the canvas's backing store changes size.
-extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
-  if (page_host != nullptr) page_host->resize(width, height);
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) { page_host.resize(width, height); }
 
 // Called by the page as it is closed or left (pagehide): the drill's
 // session ends so, with the score it would have shown. A page the browser
@@ -126,32 +147,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_page_back() {
 }
 
 int main() {
-  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields(), app::page_status);
-  static record_indexeddb::IndexedDbStore store;
-  page_host = &host;
-  page_store = &store;
-  // Off the stack, as every machine: its screen is large.
-  host.set_interlude([] { show_the_record(*std::make_unique<pc98::Machine>(*page_host)); });
+  page_host.set_interlude([] { show_the_record(*app::new_machine()); });
   for (bool first = true;; first = false) {
     // A fresh machine for each drill, kept until the next: its blank screen
     // is shown again after the record screen between drills.
-    const auto computer = std::make_unique<pc98::Machine>(host);
+    const std::unique_ptr<pc98::Machine> computer = app::new_machine();
     drill_keyboard = &computer->keyboard();
     // The keys typed while the page loaded come in now, into the first
     // drill's buffer.
     if (first) page_ready();
     {
-      record::Keeper keeper(&store, page_clock, record::FrontEnd::Page);
+      record::Keeper keeper(&page_store, page_clock, record::FrontEnd::Page);
       drill_keeper = &keeper;
       drill::run_program(*computer, &keeper);
       drill_keeper = nullptr;
     }
     drill_keyboard = nullptr;
-    host.program_ended(computer->screen());
+    page_host.program_ended(computer->screen());
     for (;;) {
       page_wait_start_again();
-      if (!host.interlude_if_asked()) break;
-      host.program_ended(computer->screen());
+      if (!page_host.interlude_if_asked()) break;
+      page_host.program_ended(computer->screen());
     }
   }
 }

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "record_indexeddb/rows.h"
@@ -60,20 +62,10 @@ void IndexedDbStore::end_session(const record::Session& session) { keep(session,
 
 void IndexedDbStore::load() { page_record_load(); }
 
-// IndexedDB gives them in the order they were added, and an import adds
-// answers from long before.
-std::vector<record::Answer> IndexedDbStore::answers() {
-  auto out = read_rows<record::Answer, ANSWER_ROW>(false, answer_of_row);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const auto& x, const auto& y) { return x.answered_at.unix_ms < y.answered_at.unix_ms; });
-  return out;
-}
+std::vector<record::Answer> IndexedDbStore::answers() { return read_rows<record::Answer, ANSWER_ROW>(false, answer_of_row); }
 
 std::vector<record::Session> IndexedDbStore::sessions() {
-  auto out = read_rows<record::Session, SESSION_ROW>(true, session_of_row);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const auto& x, const auto& y) { return x.started.unix_ms < y.started.unix_ms; });
-  return out;
+  return read_rows<record::Session, SESSION_ROW>(true, session_of_row);
 }
 
 }  // namespace record_indexeddb

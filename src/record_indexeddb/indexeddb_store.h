@@ -28,7 +28,8 @@ class IndexedDbStore : public record::Store {
   // it may wait: a key wait, between drills).
   void load();
   // The record as the page's script read it last (load(), or the page's
-  // own reading before it calls in), each in the order it happened.
+  // own reading before it calls in), each in the order it happened, as
+  // IndexedDB's indexes by time give them.
   std::vector<record::Answer> answers() override;
   std::vector<record::Session> sessions() override;
 };

@@ -82,7 +82,7 @@ void BrowserHost::show(bool whole) {
 }
 
 bool BrowserHost::interlude_if_asked() {
-  if (!interlude_ || in_interlude_ || !page_interlude_asked()) return false;
+  if (interlude_ == nullptr || in_interlude_ || !page_interlude_asked()) return false;
   in_interlude_ = true;
   interlude_();
   in_interlude_ = false;

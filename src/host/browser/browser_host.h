@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,7 +47,8 @@ class BrowserHost : public pc98::Host {
   // host, run at the program's next key wait. The program's screen is shown
   // again after it, as it was, and told anew to the screen reader, which
   // hears meanwhile only what the interlude says (announce()).
-  void set_interlude(std::function<void()> interlude) { interlude_ = std::move(interlude); }
+  using Interlude = void (*)();
+  void set_interlude(Interlude interlude) { interlude_ = interlude; }
   // Runs the interlude if the page has asked for it (and it is not running
   // already); true when it ran. Key waits call it; so may the program
   // between drills.
@@ -63,7 +63,7 @@ class BrowserHost : public pc98::Host {
   void show(bool whole);
 
   Narrator narrator_;
-  std::function<void()> interlude_;
+  Interlude interlude_ = nullptr;
   bool in_interlude_ = false;
   ScreenWords status_;
   std::string status_shown_;

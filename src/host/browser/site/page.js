@@ -47,8 +47,19 @@ const kuku_page = (() => {
   // it shows.
   page.present = (pixels, width, top, rows) => {
     context.putImageData(new ImageData(pixels, width, rows), 0, top);
-    prepareAudio();
+    afterFirstFrame();
   };
+  // What is slow to make the first time waits until the first frame is on
+  // the screen: the audio, the record's database.
+  let firstFrame = false;
+  function afterFirstFrame() {
+    if (firstFrame) return;
+    firstFrame = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      makeAudio();
+      record.open();
+    }, 0));
+  }
 
   // --- the screen's size -------------------------------------------------
 
@@ -312,12 +323,7 @@ const kuku_page = (() => {
       audio?.addEventListener('statechange', soundWaiting);
     }
   }
-  let audioPrepared = false;
-  function prepareAudio() {
-    if (audioPrepared) return;
-    audioPrepared = true;
-    requestAnimationFrame(() => setTimeout(makeAudio, 0));
-  }
+
   function startAudio() {
     makeAudio();
     if (audio && audio.state !== 'running') audio.resume().then(soundWaiting, () => {});
@@ -387,7 +393,7 @@ const kuku_page = (() => {
 
   // Each answer as it is judged, in IndexedDB: the database kuku, a store of
   // sessions (keyed by their front end and start) and one of answers (in
-  // the order they were kept), their objects with the fields of the
+  // the order they were kept), each indexed by its time, their objects with the fields of the
   // program's record, which it lays out for the page (layout()) and hands
   // over as rows of numbers. A write goes into a transaction of its own
   // before the program goes on; the program never waits for it. Without
@@ -401,10 +407,11 @@ const kuku_page = (() => {
     // UPGRADES[v] brings a database of version v to v + 1; a step once
     // released never changes, and a new version adds its own.
     const UPGRADES = [
-      // 1: the drills, and each answer.
+      // 1: the drills, and each answer, each by when it happened.
       (db) => {
-        db.createObjectStore('sessions', {keyPath: ['front_end', 'started.unix_ms']});
-        db.createObjectStore('answers', {autoIncrement: true});
+        db.createObjectStore('sessions', {keyPath: ['front_end', 'started.unix_ms']})
+          .createIndex('by_time', 'started.unix_ms');
+        db.createObjectStore('answers', {autoIncrement: true}).createIndex('by_time', 'answered_at.unix_ms');
       },
     ];
     const STORES = ['sessions', 'answers'];
@@ -414,8 +421,11 @@ const kuku_page = (() => {
     let loaded = {answers: [], sessions: []};
     const self = {};
 
-    // Resolves with the database, or null where there is none.
-    const opening = new Promise((resolve) => {
+    // Resolves with the database, or null where there is none. Opened once
+    // the first frame is drawn (making it is slow the first time), or when
+    // the record is read before that.
+    let opening = null;
+    const open = () => (opening ??= new Promise((resolve) => {
       try {
         const request = indexedDB.open('kuku', UPGRADES.length);
         request.onupgradeneeded = (e) => {
@@ -435,7 +445,8 @@ const kuku_page = (() => {
       if (db) db.onversionchange = () => { db.close(); db = null; failed = true; notKept(); };
       for (const put of waiting.splice(0)) write(put);
       return db;
-    });
+    }));
+    self.open = open;
 
     function write(put) {
       if (failed) return;
@@ -525,12 +536,13 @@ const kuku_page = (() => {
     // Everything kept, read anew; nothing where there is no database.
     self.load = async () => {
       loaded = {answers: [], sessions: []};
-      const d = await opening && db;
+      const d = await open() && db;
       if (!d) return;
       await new Promise((resolve) => {
         try {
           const t = d.transaction(STORES, 'readonly');
-          const answers = t.objectStore('answers').getAll(), sessions = t.objectStore('sessions').getAll();
+          // In the order they happened: by their time, then as they were kept.
+          const [answers, sessions] = ['answers', 'sessions'].map((n) => t.objectStore(n).index('by_time').getAll());
           t.oncomplete = () => {
             loaded = {answers: answers.result, sessions: sessions.result};
             resolve();
