@@ -5,6 +5,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "drill/program.h"
 #include "host/front_end.h"
@@ -32,6 +33,38 @@ class SystemClock : public record::Clock {
   std::uint64_t steady_ms() override { return host::system_monotonic_ns() / 1'000'000; }
 };
 
+// This user's record, opened at the first write after the session's start,
+// so that opening it (the file read through once, the session's first row
+// synced) comes after the drill's first frame rather than before it. A
+// fault opening it is the first write's.
+class RecordOpenedWhenWritten : public record::Store {
+ public:
+  void start_session(const record::Session& session) override { started_ = session; }
+  void add_answer(const record::Answer& answer, const record::Session& session) override {
+    opened().add_answer(answer, session);
+  }
+  void end_session(const record::Session& session) override { opened().end_session(session); }
+  std::vector<record::Answer> answers() override { return opened().answers(); }
+  std::vector<record::Session> sessions() override { return opened().sessions(); }
+
+  // Where an unreadable file was set aside when the record was opened.
+  std::optional<std::filesystem::path> set_aside() const {
+    return store_ ? store_->set_aside() : std::nullopt;
+  }
+
+ private:
+  record_sqlite::SqliteStore& opened() {
+    if (!store_) {
+      store_ = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
+      store_->start_session(started_);
+    }
+    return *store_;
+  }
+
+  record::Session started_;
+  std::unique_ptr<record_sqlite::SqliteStore> store_;
+};
+
 }  // namespace
 
 std::string set_aside_words(const std::filesystem::path& aside) {
@@ -57,26 +90,21 @@ void DrillRecord::play(pc98::Machine& computer, std::string_view front_end) {
     drill::run_program(computer);
     return;
   }
-  std::unique_ptr<record_sqlite::SqliteStore> store;
-  std::string why;
   const std::optional<record::FrontEnd> kept_as = record::front_end_named(front_end);
-  try {
-    if (!kept_as) throw record::StoreError("the record has no name for the front end " + std::string(front_end));
-    store = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
-    if (const auto& aside = store->set_aside()) closing_words_ += set_aside_words(*aside);
-  } catch (const record::StoreError& e) {
-    why = e.what();
-  }
+  RecordOpenedWhenWritten store;
   SystemClock clock;
-  record::Keeper keeper(store.get(), clock, kept_as.value_or(record::FrontEnd::Terminal), why);
+  record::Keeper keeper(kept_as ? &store : nullptr, clock, kept_as.value_or(record::FrontEnd::Terminal),
+                        kept_as ? "" : "the record has no name for the front end " + std::string(front_end));
   // Said however the drill ends.
   struct Closing {
+    const RecordOpenedWhenWritten& store;
     const record::Keeper& keeper;
     std::string& words;
     ~Closing() {
+      if (const auto aside = store.set_aside()) words += set_aside_words(*aside);
       if (!keeper.trouble().empty()) words += "kuku: this session's answers were not kept: " + keeper.trouble() + "\n";
     }
-  } closing{keeper, closing_words_};
+  } closing{store, keeper, closing_words_};
   try {
     drill::run_program(computer, &keeper);
   } catch (const pc98::ProgramBreak& b) {

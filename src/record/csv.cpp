@@ -187,7 +187,8 @@ class Lines {
 std::optional<std::string> answer_of(const std::vector<std::string>& f, Answer& a) {
   if (f.size() == 1 && f[0].empty()) return "the line is empty";
   if (f.size() != COLUMNS.size()) {
-    return "it has " + std::to_string(f.size()) + " fields, not " + std::to_string(COLUMNS.size());
+    return "it has " + std::to_string(f.size()) + (f.size() == 1 ? " field" : " fields") + ", not " +
+           std::to_string(COLUMNS.size());
   }
   const auto answered_at = moment_of(f[0]), session_started = moment_of(f[6]);
   const auto left = number_of(f[1], 1, 9), right = number_of(f[2], 1, 9), answer = number_of(f[3], 2, 99),

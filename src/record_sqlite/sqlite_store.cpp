@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
@@ -349,6 +350,17 @@ class Transaction {
   bool committed_ = false;
 };
 
+// True for a file SQLite would take for a database: none, an empty one, or
+// one that begins with SQLite's header.
+bool sqlite_file_or_none(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return true;  // none, or none this user may read: opening it says so
+  constexpr std::string_view HEADER("SQLite format 3", 16);  // with its NUL
+  char start[HEADER.size()] = {};
+  in.read(start, static_cast<std::streamsize>(sizeof start));
+  return in.gcount() == 0 || std::string_view(start, static_cast<std::size_t>(in.gcount())) == HEADER;
+}
+
 enum class Found { Nothing, Current, Earlier, Newer, Unreadable };
 
 // What the file in the record's place holds.
@@ -428,10 +440,17 @@ void SqliteStore::open() {
   if (!present(file_) && (present(with_ending(file_, "-wal")) || present(with_ending(file_, "-journal")))) {
     set_aside_ = move_aside(file_);
   }
-  db_ = std::make_unique<Connection>(file_);
-  // A file this user may not write is opened for reading only.
-  if (sqlite3_db_readonly(db_->get(), "main") == 1) db_->fail(SQLITE_READONLY, "it is read-only");
-  Found found = what_is_in(*db_);
+  // Nor is anything that is no SQLite file given to SQLite, which would
+  // take the log beside it for its own.
+  Found found = Found::Unreadable;
+  if (sqlite_file_or_none(file_)) {
+    db_ = std::make_unique<Connection>(file_);
+    // A file this user may not write is opened for reading only.
+    if (sqlite3_db_readonly(db_->get(), "main") == 1) db_->fail(SQLITE_READONLY, "it is read-only");
+    // Until the file is known for a kuku record, closing leaves its log as it is.
+    sqlite3_db_config(db_->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    found = what_is_in(*db_);
+  }
   if (found == Found::Unreadable) {
     db_.reset();
     set_aside_ = move_aside(file_);
@@ -440,6 +459,7 @@ void SqliteStore::open() {
     if (found != Found::Nothing) db_->fail(SQLITE_CANTOPEN, "a new record cannot be begun there");
   }
   if (found == Found::Newer) newer_record(*db_);
+  sqlite3_db_config(db_->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   db_->exec("PRAGMA journal_mode = WAL");
   // Each answer is on the disk before the drill reads its next key, across
   // a power cut too: FULL syncs the log at every commit, where NORMAL

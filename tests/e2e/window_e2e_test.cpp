@@ -1038,13 +1038,14 @@ std::string silent_display_sentence(const std::string& display) {
 }
 
 // kuku started with `args` and no other variable than DISPLAY (and the
-// sanitizers'), its output in `log`.
+// sanitizers'), its output in `log`. Without HOME it would keep its record
+// in the real home, were a drill to start: it keeps none.
 Child kuku_on_display(const std::string& display, std::vector<std::string> args, const fs::path& log) {
   std::vector<std::string> env = {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   }
-  args.insert(args.begin(), KUKU_BINARY);
+  args.insert(args.begin(), {KUKU_BINARY, "--no-record"});
   return Child(args, env, test::output_to(log.string()));
 }
 
