@@ -68,7 +68,7 @@ class RecordOpenedWhenWritten : public record::Store {
 }  // namespace
 
 std::string set_aside_words(const std::filesystem::path& aside) {
-  return "kuku: the record could not be read, so it was set aside as " + host::shown_text(aside.string()) +
+  return "kuku: the record could not be read, so it was set aside as " + host::shown_path(aside) +
          " and a new one begun\n";
 }
 

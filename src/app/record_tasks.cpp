@@ -35,7 +35,7 @@ void write_csv(record_sqlite::SqliteStore& store) {
 }
 
 std::string file_text(const std::string& name) {
-  const std::string shown = host::shown_text(name);
+  const std::string shown = host::shown_path(name);
   std::ifstream in(name, std::ios::binary);
   if (!in) throw TaskFailed("cannot read " + shown + " (" + std::strerror(errno) + ")");
   in.seekg(0, std::ios::end);
@@ -51,11 +51,11 @@ std::string file_text(const std::string& name) {
 void import_csv(record_sqlite::SqliteStore& store, const std::string& name) {
   const record::CsvAnswers read = record::answers_of_csv(file_text(name));
   if (read.error) {
-    throw TaskFailed(host::shown_text(name) + ", line " + std::to_string(read.error->line) + ": " + read.error->what +
+    throw TaskFailed(host::shown_path(name) + ", line " + std::to_string(read.error->line) + ": " + read.error->what +
                      "; nothing was added");
   }
   const record_sqlite::Imported done = store.add_answers(read.answers);
-  std::printf("kuku: %zu answers added from %s, %zu kept already\n", done.added, host::shown_text(name).c_str(),
+  std::printf("kuku: %zu answers added from %s, %zu kept already\n", done.added, host::shown_path(name).c_str(),
               done.already_kept);
 }
 
@@ -70,7 +70,7 @@ bool said_yes(std::FILE* answers) {
 }
 
 void forget(record_sqlite::SqliteStore& store, const std::filesystem::path& file, std::FILE* answers) {
-  std::fprintf(stderr, "kuku: forget every answer kept in %s? (Y/N) ", host::shown_text(file.string()).c_str());
+  std::fprintf(stderr, "kuku: forget every answer kept in %s? (Y/N) ", host::shown_path(file).c_str());
   std::fflush(stderr);
   if (!said_yes(answers)) {
     std::fputs("kuku: nothing was forgotten\n", stderr);

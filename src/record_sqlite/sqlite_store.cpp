@@ -82,7 +82,7 @@ constexpr std::int64_t VERSION = static_cast<std::int64_t>(UPGRADES.size());
 // The record's own file and those SQLite keeps beside it, by their endings.
 constexpr std::array<std::string_view, 4> FILES_OF_A_RECORD = {"", "-wal", "-journal", "-shm"};
 
-std::string shown(const fs::path& p) { return host::shown_text(p.string()); }
+std::string shown(const fs::path& p) { return host::shown_path(p); }
 
 fs::path with_ending(const fs::path& p, std::string_view ending) {
   fs::path out = p;
