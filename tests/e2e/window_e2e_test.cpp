@@ -38,6 +38,7 @@
 #include "glyph/font.h"
 #include "glyph/painter.h"
 #include "host/window/beeper.h"
+#include "record_sqlite/sqlite_store.h"
 #include "support/child_process.h"
 #include "support/glyph_reading.h"
 #include "support/process.h"
@@ -247,6 +248,8 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   fs::path log() const { return dir_ / "kuku.log"; }
+  // What kuku kept of its drills, in the test's home.
+  record_sqlite::SqliteStore record() const { return record_sqlite::SqliteStore(dir_ / ".local/share/kuku/record.sqlite3"); }
   std::string log_text() const {
     std::ifstream in(log());
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -423,6 +426,21 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
   keys("space");
   EXPECT_EQ(kuku_->wait(10s), 0);
 
+  // Kept as the window's drill: the right answer and the wrong one, ended with Y.
+  const std::vector<record::Answer> kept = record().answers();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(std::pair(int{kept[0].left}, int{kept[0].right}), std::pair(q->left, q->right));
+  EXPECT_EQ(kept[0].answer, product);
+  EXPECT_TRUE(kept[0].correct);
+  EXPECT_EQ(std::pair(int{kept[1].left}, int{kept[1].right}), std::pair(next->left, next->right));
+  EXPECT_EQ(kept[1].answer, wrong);
+  EXPECT_FALSE(kept[1].correct);
+  for (const record::Answer& a : kept) EXPECT_EQ(a.front_end, record::FrontEnd::Window);
+  const std::vector<record::Session> drills = record().sessions();
+  ASSERT_EQ(drills.size(), 1u);
+  EXPECT_EQ(drills[0].ending, record::Ending::Confirmed);
+  EXPECT_EQ(drills[0].score, 50);
+
   const std::vector<Burst> b = bursts(audio());
   ASSERT_EQ(b.size(), 2u) << "the two bells of the wrong answer";
   for (const Burst& x : b) {
@@ -438,6 +456,8 @@ TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
   ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
   keys("ctrl+c");
   EXPECT_EQ(kuku_->wait(5s), 130);
+  ASSERT_EQ(record().sessions().size(), 1u);
+  EXPECT_EQ(record().sessions()[0].ending, record::Ending::Interrupted);
 }
 
 // Rows of the shot with something other than black in them: the picture's,
@@ -770,6 +790,8 @@ TEST_F(WindowEndToEnd, SignalsEndTheRunWithTheirStatusInEveryState) {
       kuku_->signal(c.signo);
       EXPECT_EQ(kuku_->wait(5s), c.status);
       kuku_.reset();
+      EXPECT_EQ(record().sessions().back().ending,
+                c.signo == SIGINT ? record::Ending::Interrupted : record::Ending::Signal);
     }
   }
 }
@@ -782,12 +804,16 @@ TEST_F(WindowEndToEnd, AWindowClosedOrLostEndsWithItsStatusAndOneSentence) {
     How how;
     int status;
     const char* said;
+    // A window lost is a fault, which ends the drill with no word: a drill
+    // with no answer and no end has nothing to keep.
+    std::optional<record::Ending> kept_as;
   };
-  const Case cases[] = {{How::Asked, 130, ""},
-                        {How::Destroyed, 1, "kuku: the window was lost: the X server closed it or went away\n"},
-                        {How::Killed, 1, "kuku: the window was lost: the X server closed it or went away\n"}};
+  const Case cases[] = {{How::Asked, 130, "", record::Ending::Closed},
+                        {How::Destroyed, 1, "kuku: the window was lost: the X server closed it or went away\n", {}},
+                        {How::Killed, 1, "kuku: the window was lost: the X server closed it or went away\n", {}}};
   start_x();
   for (const Case& c : cases) {
+    const std::size_t kept = record().sessions().size();
     start_kuku();
     ASSERT_TRUE(shot_when(question_shown));
     Display* d = XOpenDisplay(display_.c_str());
@@ -811,6 +837,11 @@ TEST_F(WindowEndToEnd, AWindowClosedOrLostEndsWithItsStatusAndOneSentence) {
     kuku_.reset();
     EXPECT_EQ(log_text(), c.said);
     fs::remove(log());
+    const std::vector<record::Session> drills = record().sessions();
+    ASSERT_EQ(drills.size(), kept + (c.kept_as ? 1 : 0));
+    if (c.kept_as) {
+      EXPECT_EQ(drills.back().ending, *c.kept_as);
+    }
   }
 }
 
