@@ -1,11 +1,11 @@
 #include "app/record_tasks.h"
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/drill_record.h"
@@ -20,7 +20,7 @@ namespace {
 
 // A file to import larger than this is no record of answers kept (a
 // decade of drills is a few megabytes).
-constexpr std::streamoff MOST_IMPORT_BYTES = 256 << 20;
+constexpr std::size_t MOST_IMPORT_BYTES = std::size_t{256} << 20;
 
 class TaskFailed : public std::runtime_error {
  public:
@@ -34,18 +34,21 @@ void write_csv(record_sqlite::SqliteStore& store) {
   }
 }
 
+// The whole file, read to its end (a pipe too, such as /dev/stdin).
 std::string file_text(const std::string& name) {
   const std::string shown = host::shown_path(name);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(name, ignored)) throw TaskFailed(shown + " is a folder, not a CSV file");
   std::ifstream in(name, std::ios::binary);
   if (!in) throw TaskFailed("cannot read " + shown + " (" + std::strerror(errno) + ")");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size > MOST_IMPORT_BYTES) throw TaskFailed(shown + " is too large for a record of answers");
-  in.seekg(0);
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text;
+  std::array<char, 65536> buffer{};
+  while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MOST_IMPORT_BYTES) throw TaskFailed(shown + " is too large for a record of answers");
+  }
   if (in.bad()) throw TaskFailed("cannot read " + shown + " (" + std::strerror(errno) + ")");
-  return std::move(text).str();
+  return text;
 }
 
 void import_csv(record_sqlite::SqliteStore& store, const std::string& name) {

@@ -165,6 +165,14 @@ TEST_F(RecordE2E, ADrillIsKeptAndComesBackAsCsvAndGoesIntoAnotherRecordTheSame) 
   EXPECT_EQ(kuku(other, "--record --import " + dir_ + "/exported.csv").output,
             "kuku: 0 answers added from " + dir_ + "/exported.csv, 3 kept already\n");
   EXPECT_EQ(kuku(other, "--record --csv").output, exported.output);
+  // Straight from one record to another, through a pipe.
+  const std::string piped = dir_ + "/piped";
+  fs::create_directory(piped);
+  EXPECT_EQ(test::run_command("env -i HOME=" + dir_ + " " KUKU_BINARY " --record --csv | env -i HOME=" + piped +
+                              " " KUKU_BINARY " --record --import /dev/stdin")
+                .status,
+            0);
+  EXPECT_EQ(kuku(piped, "--record --csv").output, exported.output);
 
   // A bad line: refused by its number, with nothing of the file added.
   std::string bad = exported.output;
