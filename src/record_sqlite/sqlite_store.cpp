@@ -429,7 +429,13 @@ fs::path record_file() {
 SqliteStore::SqliteStore(fs::path file) : file_(std::move(file)) {
   make_folders(file_.parent_path());
   const FolderLock lock(file_.parent_path());
-  open();
+  try {
+    open();
+  } catch (const StoreError& e) {
+    // The only word of where the unreadable file went.
+    if (!set_aside_) throw;
+    throw StoreError(std::string(e.what()) + "; the unreadable record was set aside as " + shown(*set_aside_));
+  }
 }
 
 SqliteStore::~SqliteStore() = default;

@@ -534,12 +534,20 @@ TEST(SqliteStore, AFullDiskIsAFaultAndHarmsNothingKept) {
            }) +
            "\n";
     fs::remove(disk / "filler");
-    out += SqliteStore(file).answers() == std::vector<Answer>{kept} ? "kept" : "lost";
+    out += SqliteStore(file).answers() == std::vector<Answer>{kept} ? "kept\n" : "lost\n";
+    // Full, with an unreadable file in the record's place: set aside all
+    // the same, and the fault says where.
+    fs::remove_all(disk / "kuku");
+    write_file(file, "my notes");
+    fill(disk);
+    out += message_of([&] { SqliteStore again(file); });
     return out;
   });
   if (!said) GTEST_SKIP() << "no file system of the test's own can be mounted here";
   const std::string full = "the disk that holds the record " + file.string() + " is full";
-  EXPECT_EQ(*said, full + "\n" + full + "\nkept");
+  const std::string aside = full + "; the unreadable record was set aside as " + file.string() + ".unreadable-";
+  EXPECT_EQ(said->substr(0, said->rfind('\n') + 1), full + "\n" + full + "\nkept\n");
+  EXPECT_EQ(said->substr(said->rfind('\n') + 1, aside.size()), aside) << *said;
 }
 
 // Two drills at once, each in a process of its own, answering as fast as
