@@ -79,6 +79,7 @@ fixtures: build
 bench: export XDG_DATA_HOME = $(CURDIR)/$(BUILD)/bench/record
 bench: build web
 	@./$(BUILD)/bench/drill_bench
+	@./$(BUILD)/bench/record_bench
 	@bash bench/window/run.sh $(BUILD)
 	@./$(BUILD)/bench/terminal/kuku_frame_bench
 	@./$(BUILD)/bench/terminal/kuku_start_bench ./$(BUILD)/src/kuku /usr/games/arithmetic

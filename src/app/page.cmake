@@ -9,8 +9,9 @@ if(NOT EXISTS "${font}")
 endif()
 
 include(${PROJECT_SOURCE_DIR}/src/sources.cmake)
-set(sources ${KUKU_CORE_SOURCES} ${KUKU_COMPOSITOR_SOURCES} ${KUKU_BROWSER_KEYS_SOURCES}
-            ${KUKU_BROWSER_NARRATION_SOURCES} host/browser/browser_host.cpp app/page_words.cpp app/page_main.cpp)
+set(sources ${KUKU_CORE_SOURCES} ${KUKU_COMPOSITOR_SOURCES} ${KUKU_TYPED_CHARACTERS_SOURCES}
+            ${KUKU_BROWSER_KEYS_SOURCES} ${KUKU_BROWSER_NARRATION_SOURCES} host/browser/browser_host.cpp
+            app/page_words.cpp app/page_main.cpp)
 list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
 
 add_executable(kuku_page ${sources} ${font})
@@ -49,7 +50,7 @@ target_link_options(kuku_page PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_kuku_key,_kuku_canvas_size
+  -sEXPORTED_FUNCTIONS=_main,_kuku_key,_kuku_text,_kuku_canvas_size
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sINCOMING_MODULE_JS_API=[instantiateWasm]
   -sTEXTDECODER=2

@@ -10,6 +10,7 @@
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
+#include "host/typed_characters.h"
 #include "pc98/machine.h"
 
 namespace {
@@ -35,13 +36,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_key(const char* code, const char* key,
   if (k) drill_keyboard->push(*k);
 }
 
+// Called by the page for text that came with no key press of its own: what
+// an input method commits, what an on-screen keyboard types. Each character
+// is one key.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_text(const char* utf8) {
+  if (drill_keyboard == nullptr) return;
+  for (const pc98::KeyCode k : host::keys_of_text(utf8)) drill_keyboard->push(k);
+}
+
 // Called by the page when the canvas's backing store changes size.
 extern "C" EMSCRIPTEN_KEEPALIVE void kuku_canvas_size(int width, int height) {
   if (page_host != nullptr) page_host->resize(width, height);
 }
 
 int main() {
-  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields());
+  static host::browser::BrowserHost host(app::big_glyph_words, app::page_fields(), app::page_status);
   page_host = &host;
   for (bool first = true;; first = false) {
     {

@@ -11,16 +11,6 @@ namespace drill {
 namespace {
 using namespace services;
 
-// The one-pixel checkerboard: colour 1 wherever x + y is odd.
-void draw_background(pc98::Machine& m) {
-  set_draw_color(m, COLOUR_BLUE);
-  for (std::int16_t y = 0; y < pc98::GRAPHICS_HEIGHT; ++y) {
-    set_line_style(m, y % 2 == 0 ? 0x5555 : 0xAAAA);
-    draw_line(m, 0, y, pc98::GRAPHICS_WIDTH - 1, y);
-  }
-  set_line_style(m, 0xFFFF);
-}
-
 // Ten yellow rectangles, each a little wider and flatter than the one before,
 // leave two tapered wedges once the black box covers the first.
 void draw_answer_box(pc98::Machine& m) {
@@ -47,6 +37,15 @@ void draw_labels(pc98::Machine& m) {
   console::print_text(m, MSG_F1_QUITS.sjis);
 }
 }  // namespace
+
+void draw_background(pc98::Machine& m) {
+  set_draw_color(m, COLOUR_BLUE);
+  for (std::int16_t y = 0; y < pc98::GRAPHICS_HEIGHT; ++y) {
+    set_line_style(m, y % 2 == 0 ? 0x5555 : 0xAAAA);
+    draw_line(m, 0, y, pc98::GRAPHICS_WIDTH - 1, y);
+  }
+  set_line_style(m, 0xFFFF);
+}
 
 std::uint16_t clock_seconds(pc98::Machine& m) {
   const pc98::TimeOfDay t = dos_get_time(m);

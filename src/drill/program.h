@@ -12,6 +12,9 @@ namespace drill {
 // The seconds (0-59) of the time of day.
 std::uint16_t clock_seconds(pc98::Machine& m);
 
+// The dithered blue field: the one-pixel checkerboard, colour 1 wherever
+// x + y is odd, over the whole graphics layer.
+void draw_background(pc98::Machine& m);
 // Steps up to the first question: mode, clear, timer, background, box, labels.
 void start_up(pc98::Machine& m, services::TickTimer& timer);
 // From the end of the drill: timer off, score, one key, screen cleared.

@@ -9,9 +9,12 @@
 
 namespace services {
 
-// Text colours used by the drill (see text_colour_attribute for the bytes).
+// Text and drawing colours used by the drill and the record screen (see
+// text_colour_attribute for the bytes).
 inline constexpr std::int16_t COLOUR_BLACK = 0;
 inline constexpr std::int16_t COLOUR_BLUE = 1;
+inline constexpr std::int16_t COLOUR_GREEN = 2;
+inline constexpr std::int16_t COLOUR_CYAN = 3;
 inline constexpr std::int16_t COLOUR_RED = 4;
 inline constexpr std::int16_t COLOUR_YELLOW = 6;
 inline constexpr std::int16_t COLOUR_WHITE = 7;

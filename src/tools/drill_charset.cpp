@@ -6,7 +6,8 @@
 // The list is made by writing the drill's own texts through the machine's
 // console, as the drill does, and reading back the cells they fill: the
 // messages (their counts with every digit), the answer field's full-width
-// echo, the big glyphs' rows.
+// echo, the big glyphs' rows; and by drawing the record screen, which the
+// page shows too, with every state of a fact and a drill's date in it.
 //
 //   kuku_drill_charset OUT.txt
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "host/scripted/scripted_host.h"
 #include "host/shown_text.h"
 #include "pc98/machine.h"
+#include "record/screen.h"
 #include "view/text_font.h"
 
 namespace {
@@ -33,6 +35,10 @@ class Charset {
   void write(std::string_view text, std::int32_t value = 0) {
     computer_.console_stream().clear_text();
     console::print_format(computer_, text, value);
+    collect();
+  }
+  void draw_record(const record::RecordSummary& summary) {
+    record::draw_record(computer_, summary);
     collect();
   }
   void write_wide(std::string_view half_width) {
@@ -85,6 +91,10 @@ int main(int argc, char** argv) {
     for (std::size_t at = 0; at < font.size(); at += pc98::TEXT_COLUMNS) {
       charset.write(font.substr(at, pc98::TEXT_COLUMNS));
     }
+    record::RecordSummary record;
+    record.facts[0] = {record::FactState::RightFirstTime, record::FactState::RightAfterRetry, record::FactState::Missed};
+    record.last_sessions = {{{2026, 12, 31}, 100}};
+    charset.draw_record(record);
     charset.save(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kuku_drill_charset: %s\n", e.what());

@@ -2,11 +2,11 @@
 
 #include "drill/program.h"
 #include "host/scripted/scripted_host.h"
-#include "pc98/machine.h"
 
 namespace tools {
 
-std::optional<view::PixelFrame> drill_frame(int second, const std::vector<pc98::KeyCode>& keys) {
+std::optional<view::PixelFrame> program_frame(const std::function<void(pc98::Machine&)>& program, int second,
+                                              const std::vector<pc98::KeyCode>& keys) {
   host::ScriptedHost host;
   host.set_time_of_day({10, 0, second});
   for (const pc98::KeyCode k : keys) host.add_key(k);
@@ -19,11 +19,15 @@ std::optional<view::PixelFrame> drill_frame(int second, const std::vector<pc98::
   });
   try {
     pc98::Machine computer(host);
-    drill::run_program(computer);
+    program(computer);
   } catch (const host::ScriptExhausted&) {
     // The wait after the last key: the picture is taken.
   }
   return shot;
+}
+
+std::optional<view::PixelFrame> drill_frame(int second, const std::vector<pc98::KeyCode>& keys) {
+  return program_frame([](pc98::Machine& m) { drill::run_program(m); }, second, keys);
 }
 
 }  // namespace tools

@@ -2,12 +2,14 @@
 // and writes the screen as the window shows it, at the key wait that follows
 // the last key, as a PNG. The README's pictures are made with it.
 //
-//   kuku_screenshot [--second S] [--size WxH] OUT.png [KEY...]
+//   kuku_screenshot [--second S] [--size WxH] [--record-sample] OUT.png [KEY...]
 //
 // A KEY is one character typed on the main keyboard, or Enter, Backspace,
 // F1, Pad0-Pad9. S is the clock's seconds at start (0-59), which decides the
 // questions. --size draws the picture as a window of W x H pixels shows it:
-// scaled to the largest that fits, centred on black.
+// scaled to the largest that fits, centred on black. --record-sample runs
+// the record screen instead of the drill, over a made-up record of a few
+// weeks (tools/record_sample.h).
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,8 +19,10 @@
 
 #include "host/shown_text.h"
 #include "pc98/keycode.h"
+#include "record/screen.h"
 #include "tools/drill_frame.h"
 #include "tools/png_file.h"
+#include "tools/record_sample.h"
 #include "view/scaler.h"
 
 namespace {
@@ -49,8 +53,13 @@ int main(int argc, char** argv) {
     if (std::sscanf(argv[arg + 1], "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x') width = 0;
     arg += 2;
   }
+  bool record_sample = false;
+  if (arg < argc && std::strcmp(argv[arg], "--record-sample") == 0) {
+    record_sample = true;
+    ++arg;
+  }
   if (arg >= argc || second < 0 || second > 59 || width < 1 || height < 1 || width > 8192 || height > 8192) {
-    std::fputs("usage: kuku_screenshot [--second S] [--size WxH] OUT.png [KEY...]\n", stderr);
+    std::fputs("usage: kuku_screenshot [--second S] [--size WxH] [--record-sample] OUT.png [KEY...]\n", stderr);
     return 2;
   }
   const char* out = argv[arg++];
@@ -63,9 +72,17 @@ int main(int argc, char** argv) {
     }
     keys.push_back(*k);
   }
-  const std::optional<view::PixelFrame> shot = tools::drill_frame(second, keys);
+  std::optional<view::PixelFrame> shot;
+  if (record_sample) {
+    const tools::SampleRecord sample = tools::record_sample();
+    const record::RecordSummary summary = record::summarize(sample.answers, sample.sessions);
+    shot = tools::program_frame([&](pc98::Machine& m) { record::show_record(m, summary); }, second, keys);
+  } else {
+    shot = tools::drill_frame(second, keys);
+  }
   if (!shot) {
-    std::fputs("kuku_screenshot: the drill ended before the last key was read\n", stderr);
+    std::fprintf(stderr, "kuku_screenshot: the %s ended before the last key was read\n",
+                 record_sample ? "record screen" : "drill");
     return 1;
   }
   try {

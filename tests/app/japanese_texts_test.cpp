@@ -11,6 +11,7 @@
 #include "drill/messages.h"
 #include "host/terminal/size_message.h"
 #include "pc98/sjis.h"
+#include "record/screen_words.h"
 #include "support/iconv.h"
 
 namespace {
@@ -32,7 +33,8 @@ std::vector<Place> every_place() {
           {"the answer field's full-width echo", wide},
           {"the terminal's size message",
            {host::terminal::SIZE_MESSAGE_WORDS.begin(), host::terminal::SIZE_MESSAGE_WORDS.end()}},
-          {"the page's spoken words", {app::PAGE_WORDS.begin(), app::PAGE_WORDS.end()}}};
+          {"the page's spoken words", {app::PAGE_WORDS.begin(), app::PAGE_WORDS.end()}},
+          {"the record screen's words", {record::ALL_WORDS.begin(), record::ALL_WORDS.end()}}};
 }
 
 TEST(JapaneseTexts, EveryShiftJisTextSaysWhatItsReadableTextSays) {

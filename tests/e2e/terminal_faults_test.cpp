@@ -354,6 +354,26 @@ TEST_F(TerminalFaults, TakesFullWidthDigitsAsAnAnswer) {
   expect_terminal_restored(130);
 }
 
+// Full-width ｎ and Ｙ answer the question whether to stop as n and Y do,
+// with no bell: ｎ goes on to a question, Ｙ shows the score.
+TEST_F(TerminalFaults, AnswersTheQuitPromptInFullWidth) {
+  start_recorded("");
+  wait_question();
+  const std::size_t from = output().size();
+  const auto asking = [](const DrillView& v) { return v.asking_to_quit; };
+  pane_->keys("F1");
+  ASSERT_TRUE(wait_view(asking));
+  pane_->bytes({"ｎ"});
+  ASSERT_TRUE(wait_view([](const DrillView& v) { return !v.asking_to_quit; })) << "ｎ did not go on";
+  pane_->keys("F1");
+  ASSERT_TRUE(wait_view(asking));
+  pane_->bytes({"Ｙ"});
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return e2e::score_shown(g, 0); })) << "Ｙ did not stop";
+  EXPECT_EQ(output().find('\a', from), std::string::npos) << "a bell rang";
+  pane_->bytes({"q"});
+  expect_terminal_restored(0);
+}
+
 // At the score any character ends the wait, one beyond the keyboard's
 // too: a kana, a half-width kana, a kanji.
 TEST_F(TerminalFaults, EndsTheScoresWaitOnAnyCharacter) {

@@ -988,6 +988,84 @@ TEST_F(WindowEndToEnd, DigitsOnEachLayoutAndWithCtrl) {
   EXPECT_EQ(bells_when_ended(*kuku_, audio()).size(), 1u);
 }
 
+// Binds each character to a key of its own that the server's layout leaves
+// empty, for good. xdotool types a character the layout has no key for by
+// binding a spare key for it and taking it back at once, which races the
+// client's reading of the binding; bound here first, the character is typed
+// with its own key, and read as the server binds it.
+bool bind_spare_keys(Display* d, const std::u32string& characters) {
+  int low = 0, high = 0, per = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  if (map == nullptr) return false;
+  std::size_t next = 0;
+  for (int k = high; k >= low && next < characters.size(); --k) {
+    const KeySym* row = map + static_cast<std::ptrdiff_t>(k - low) * per;
+    if (std::any_of(row, row + per, [](KeySym s) { return s != NoSymbol; })) continue;
+    // X names a character beyond Latin-1 by its code point over 0x1000000.
+    KeySym both[2] = {0x1000000 + characters[next], 0x1000000 + characters[next]};
+    XChangeKeyboardMapping(d, k, 2, both, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(d, False);
+  return next == characters.size();
+}
+
+// Full-width characters, typed as an input method commits them (text with no
+// key press that SDL knows), are the keys of their ASCII: digits answer,
+// ｎ and Ｙ answer the quit prompt. Digits on the main row and on the pad
+// with NumLock on, which SDL sends as a press and its text, still count
+// once: each answer judged right, no bell.
+TEST_F(WindowEndToEnd, FullWidthCharactersAndPlainDigitsEachCountOnce) {
+  start_x();
+  ASSERT_TRUE(bind_spare_keys(x_, U"０１２３４５６７８９ＹｎＮｙ"));
+  start_kuku();
+  auto full_width = [](int value) {
+    std::string out;
+    for (const char d : std::to_string(value)) out += "\xEF\xBC" + std::string(1, static_cast<char>(0x90 + (d - '0')));
+    return out;
+  };
+  struct Typing {
+    const char* what;
+    std::function<void(int)> type;
+  };
+  const Typing typings[] = {
+      {"full-width", [&](int v) { output_of("xdotool type --delay 60 '" + full_width(v) + "'"); }},
+      {"the main row", [&](int v) { keys(main_keys(v)); }},
+      {"the pad with NumLock on",
+       [&](int v) { keys((v >= 10 ? "KP_" + std::to_string(v / 10) + " " : "") + "KP_" + std::to_string(v % 10)); }},
+  };
+  for (const Typing& t : typings) {
+    SCOPED_TRACE(t.what);
+    std::optional<Question> q;
+    ASSERT_TRUE(shot_when([&](const Shot& x) {
+      return (q = question_in(x, YELLOW)).has_value() && !digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW);
+    }));
+    const int product = q->left * q->right;
+    t.type(product);
+    keys("Return");
+    ASSERT_TRUE(shot_when([&](const Shot& x) {
+      return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10;
+    })) << product << " was not judged right";
+    keys("space");
+  }
+  ASSERT_TRUE(shot_when([&](const Shot& x) {
+    return question_shown(x) && !digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW);
+  }));
+  keys("F1");
+  ASSERT_TRUE(shot_when(quit_prompt_shown));
+  output_of("xdotool type 'ｎ'");
+  ASSERT_TRUE(shot_when([](const Shot& x) { return !quit_prompt_shown(x) && question_shown(x); }))
+      << "ｎ did not take the prompt away";
+  keys("F1");
+  ASSERT_TRUE(shot_when(quit_prompt_shown));
+  output_of("xdotool type 'Ｙ'");
+  ASSERT_TRUE(shot_when([](const Shot& x) { return digit_at(x, drill::SCORE_ONES_COLUMN, YELLOW).has_value(); }))
+      << "Ｙ did not end the drill";
+  EXPECT_TRUE(bells_when_ended(*kuku_, audio()).empty()) << "a key was refused";
+}
+
 // kuku with nothing asked for, and a display named that does not open: the
 // drill in the terminal it was started from. With --window, one sentence and
 // status 2.

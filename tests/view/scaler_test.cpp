@@ -203,9 +203,11 @@ int text_keeps_its_colours(const PixelFrame& f, int width, int height) {
   return looked;
 }
 
-TEST_P(Fractional, TextKeepsItsColoursWhereItCrossesAsACheckerboardDoes) {
+// From 1.5 up, where every machine pixel holds an output pixel of its own.
+class FractionalText : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(FractionalText, TextKeepsItsColoursWhereItCrossesAsACheckerboardDoes) {
   const auto [width, height] = GetParam();
-  if (width < W * 3 / 2) GTEST_SKIP() << "below 1.5 some machine pixels hold no output pixel of their own";
   // Noise in the text layer: two-colour diagonal blocks everywhere.
   PixelFrame f = noise();
   for (int i = 0; i < W * H; ++i) f.data()[i] |= view::FROM_TEXT;
@@ -214,9 +216,8 @@ TEST_P(Fractional, TextKeepsItsColoursWhereItCrossesAsACheckerboardDoes) {
 
 // The drill's own labels over its dithered field: white and red strokes,
 // and the reversed "Ｆ１：終了" whose strokes show the field.
-TEST_P(Fractional, TheDrillsLabelsKeepTheirColoursAndTheFieldIsEvenBesideThem) {
+TEST_P(FractionalText, TheDrillsLabelsKeepTheirColoursAndTheFieldIsEvenBesideThem) {
   const auto [width, height] = GetParam();
-  if (width < W * 3 / 2) GTEST_SKIP() << "below 1.5 some machine pixels hold no output pixel of their own";
   test::Rig rig;
   services::TickTimer timer(rig.host);
   drill::start_up(rig.m, timer);
@@ -231,6 +232,10 @@ TEST_P(Fractional, TheDrillsLabelsKeepTheirColoursAndTheFieldIsEvenBesideThem) {
     EXPECT_NEAR(blue(px), 0.5, 0.01) << "text row " << row + 1;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FractionalText,
+                         testing::Values(std::pair{960, 600}, std::pair{1024, 640}, std::pair{1228, 768},
+                                         std::pair{1728, 1080}, std::pair{3456, 2160}, std::pair{1170, 731}));
 
 // Yellow strokes over the field, as the drill draws its big digits: the
 // strokes keep their colour in their middle, and the field beside them is

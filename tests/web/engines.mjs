@@ -24,8 +24,8 @@ export const MINIBROWSER = process.env.KUKU_MINIBROWSER || '/usr/lib/x86_64-linu
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The playwright-like page over three calls of an engine.
-function pageOf({evaluate, press, click, reload}) {
+// The playwright-like page over the few calls of an engine.
+function pageOf({evaluate, press, type, click, reload}) {
   const isVisible = (selector) => evaluate((s) => {
     const e = document.querySelector(s);
     return Boolean(e) && !e.hidden && e.getClientRects().length > 0;
@@ -33,7 +33,7 @@ function pageOf({evaluate, press, click, reload}) {
   return {
     evaluate,
     reload,
-    keyboard: {press},
+    keyboard: {press, type},
     waitForTimeout: sleep,
     locator: (selector) => ({
       click: () => click(selector),
@@ -132,6 +132,8 @@ async function firefox(url) {
         evaluate: (f, arg) => page.evaluate(f, arg),
         // Its keyboard over BiDi knows Space only by its character.
         press: (code) => page.keyboard.press(code === 'Space' ? ' ' : code),
+        // Each character as a key of its own, on the keyboard's layout or not.
+        type: (text) => page.keyboard.type(text),
         click: (selector) => page.click(selector),
         reload: () => page.reload(),
       }),
@@ -235,6 +237,8 @@ async function webkit(url) {
       await actions([...keys.map((value) => ({type: 'keyDown', value})),
                      ...keys.reverse().map((value) => ({type: 'keyUp', value}))]);
     };
+    // Each character as a key of its own, on the keyboard's layout or not.
+    const type = (text) => actions([...text].flatMap((value) => [{type: 'keyDown', value}, {type: 'keyUp', value}]));
     const click = async (selector) => {
       const element = await call('POST', `${at}/element`, {using: 'css selector', value: selector});
       await call('POST', `${at}/element/${Object.values(element)[0]}/click`, {});
@@ -250,7 +254,7 @@ async function webkit(url) {
     };
     await load(() => call('POST', `${at}/url`, {url}));
     return {
-      page: pageOf({evaluate, press, click, reload: () => load(() => call('POST', `${at}/refresh`, {}))}),
+      page: pageOf({evaluate, press, type, click, reload: () => load(() => call('POST', `${at}/refresh`, {}))}),
       close,
     };
   } catch (e) {

@@ -5,12 +5,13 @@
 import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
 import {createHash} from 'node:crypto';
-import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync} from 'node:fs';
+import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
+import {serveSite} from '../../scripts/serve_site.mjs';
 import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
 import {withEngine} from './engines.mjs';
 import {MACHINE, recorder, Screen} from './drill_screen.mjs';
@@ -53,6 +54,28 @@ class Drill {
     }
   }
   beeps() { return this.page.evaluate(() => window.__kuku.beeps); }
+  // Waits until n beeps have started in all, and not one more.
+  async beepsCome(n, what) {
+    const deadline = Date.now() + WAIT_MS;
+    while (await this.beeps() < n) {
+      assert.ok(Date.now() < deadline, `${what}: ${await this.beeps()} beeps of ${n}`);
+      await this.page.waitForTimeout(20);
+    }
+    assert.equal(await this.beeps(), n, what);
+  }
+
+  // What a screen reader finds in the live region now, and waits until it
+  // finds `words` in the status.
+  region() { return this.page.evaluate(readAloud, '#said'); }
+  async reads(words) {
+    const deadline = Date.now() + WAIT_MS;
+    for (;;) {
+      const status = await this.page.evaluate(readAloud, '#status');
+      if (status === words) return;
+      if (Date.now() > deadline) throw new Error(`the status never read ${words}, only ${JSON.stringify(status)}`);
+      await this.page.waitForTimeout(10);
+    }
+  }
 
   // Waits for a frame after the ones seen so far that satisfies test(screen);
   // returns that screen, and the frames it passed over.
@@ -98,14 +121,27 @@ const mainRow = (drill) => (d) => drill.press(d === 'Enter' ? 'Enter' : `Digit${
 const keypad = (drill) => (d) => drill.tap(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
 const tapped = (drill) => (d) => drill.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
 
+// Runs in the page: an element's words as a screen reader reads them, or
+// null where they are kept from it (hidden, aria-hidden, not rendered).
+function readAloud(selector) {
+  const e = document.querySelector(selector);
+  for (let a = e; a; a = a.parentElement) {
+    if (a.hidden || a.getAttribute('aria-hidden') === 'true') return null;
+  }
+  const style = getComputedStyle(e);
+  if (style.display === 'none' || style.visibility !== 'visible' || e.getClientRects().length === 0) return null;
+  return e.textContent.replace(/\s+/g, ' ').trim();
+}
+
 // A wrong answer: the equation black through both bells, each of which the
-// program waits out, then red.
+// program waits out, then red. Resolves the time in black, by the page's clock.
 async function checkWrongAnswer(drill, wrong) {
   const {screen: red, passed} = await drill.waitFor('the wrong answer in red', (s) => s.question()?.colour === 'R');
   const black = passed.find((s) => s.question()?.colour === 'k');
   assert.ok(black, 'the equation goes black before it turns red');
   assert.equal(red.answer()?.value, wrong, `the red frame:\n${red.dump()}`);
   assert.ok(red.t - black.t >= 2 * (200 + 50) - 5, `two bells' time in black, got ${red.t - black.t} ms`);
+  return red.t - black.t;
 }
 
 // A wrong answer the big digits can show (0-81).
@@ -124,7 +160,8 @@ const asked = (q) => `${q.left} × ${q.right} は？`;
 const fullWidth = (value) => [...String(value)].map((d) => String.fromCharCode(0xff10 + Number(d))).join('');
 
 // A first answer that is wrong: its two beeps, though the audio was not yet
-// running when the first of them was asked for; then the retry, right.
+// running when the first of them was asked for (they sound once it runs, the
+// drill not waiting for it); then the retry, right.
 async function firstAnswerWrong(drill, digits) {
   let {screen} = await drill.waitFor('the first question', openQuestion);
   const q = screen.question();
@@ -133,7 +170,7 @@ async function firstAnswerWrong(drill, digits) {
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
   await drill.heard('まちがい数：1');
-  assert.equal(await drill.beeps(), 2, 'two beeps for the first answer, wrong');
+  await drill.beepsCome(2, 'two beeps for the first answer, wrong');
   await drill.answer(q.left * q.right, digits);
   ({screen} = await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y'));
   await drill.press('KeyA');
@@ -167,7 +204,7 @@ async function playSession(drill, digits,
   const wrong = wrongAnswer(q);
   await drill.answer(wrong, digits);
   await checkWrongAnswer(drill, wrong);
-  assert.equal(await drill.beeps() - beepsBefore, 2, 'two beeps for a wrong answer');
+  await drill.beepsCome(beepsBefore + 2, 'two beeps for a wrong answer');
   await drill.heard(`まちがい数：${counted.wrong + 1}`);
 
   await drill.answer(q.left * q.right, retry);
@@ -501,13 +538,179 @@ for (const engine of ENGINES) {
       await page.reload();
       await drill.waitFor('the first question again', openQuestion);
       await page.keyboard.press('KeyQ');
-      const deadline = Date.now() + WAIT_MS;
-      while (await drill.beeps() < 1) {
-        assert.ok(Date.now() < deadline, 'the first refused key beeps');
-        await page.waitForTimeout(20);
-      }
+      await drill.beepsCome(1, 'the first refused key beeps');
       assert.deepEqual([...new Set(await page.evaluate(() => window.__kuku.pitches))], [MACHINE.bellFrequency],
                        'the beep is of the program\'s pitch');
+    });
+  });
+}
+
+// An engine whose audio does not start when asked: resume() is never
+// answered and the state stays suspended until the test starts it
+// (__audio.start()); it keeps the audio's time each tone the page starts is
+// to sound at. Served as a file of
+// the site's, run before the page's own scripts in every engine.
+const STALLED_AUDIO = `(() => {
+  const Base = window.AudioContext;
+  const made = [], answers = [];
+  let running = false;
+  const audio = {tones: [], resumes: 0};
+  window.AudioContext = class extends Base {
+    constructor(...a) { super(...a); made.push(this); }
+    get state() { return running ? 'running' : 'suspended'; }
+    resume() {
+      audio.resumes += 1;
+      return running ? Promise.resolve() : new Promise((resolve) => answers.push(resolve));
+    }
+    createOscillator() {
+      const o = super.createOscillator();
+      const start = o.start.bind(o);
+      o.start = (at = 0) => { audio.tones.push(at); return start(at); };
+      return o;
+    }
+  };
+  audio.start = () => {
+    running = true;
+    for (const c of made) c.dispatchEvent(new Event('statechange'));
+    for (const resolve of answers.splice(0)) resolve();
+  };
+  window.__audio = audio;
+})();
+`;
+async function stalledAudioServer() {
+  const dir = mkdtempSync(join(tmpdir(), 'kuku-stalled-audio-'));
+  cpSync(SITE, dir, {recursive: true});
+  writeFileSync(join(dir, 'stalled-audio.js'), STALLED_AUDIO);
+  const index = join(dir, 'index.html');
+  const before = '<body>\n<script src="stalled-audio.js"></script>';
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', before));
+  const {server, url} = await serveSite(dir, '127.0.0.1', 0);
+  const close = async () => {
+    await new Promise((r) => server.close(r));
+    rmSync(dir, {recursive: true, force: true});
+  };
+  return {url, requests: [], close};
+}
+
+// Far beyond a flash's two bells, and far short of a flash that waited on the
+// audio: a failure limit, not the flash's time.
+const HELD_UP_MS = 3000;
+
+// The bell never holds up the drill: with audio that does not start, each
+// wrong answer's flash lasts its two bells by the page's clock and the screen
+// turns red. Bells the pupil has typed past are not sounded when the audio
+// starts at last; those rung since are.
+for (const engine of ENGINES) {
+  test(`${engine}: with audio that does not start the wrong answer's flash keeps its time; its bells sound once the audio starts, unless a key came since`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const audio = () => page.evaluate(() => ({tones: window.__audio.tones.length,
+                                                asked: window.__audio.resumes > 0}));
+      const flashOnce = async () => {
+        const {screen} = await drill.waitFor('a question', openQuestion);
+        const q = screen.question();
+        const wrong = wrongAnswer(q);
+        await drill.answer(wrong, mainRow(drill));
+        const black = await checkWrongAnswer(drill, wrong);
+        assert.ok(black < HELD_UP_MS, `the flash waited on the audio: ${black} ms in black`);
+        await drill.heard('まちがい数：');
+        return q;
+      };
+      const retry = async (q) => {
+        await drill.answer(q.left * q.right, mainRow(drill));
+        await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+        await drill.press('Space');
+      };
+
+      let q = await flashOnce();
+      assert.deepEqual(await audio(), {tones: 0, asked: true}, 'the audio was asked to start, and has not');
+      await retry(q);
+      q = await flashOnce();
+      assert.deepEqual(await audio(), {tones: 0, asked: true});
+      const sounded = await page.evaluate(() => {
+        window.__audio.start();
+        return window.__audio.tones;
+      });
+      assert.equal(sounded.length, 2, 'the bells of the answer the pupil is still at, and not those typed past');
+      assert.ok(Math.abs(sounded[1] - sounded[0] - (200 + 50) / 1000) < 1e-6, `one bell after the other: ${sounded}`);
+      await retry(q);
+      // Running, the audio sounds each bell as it rings.
+      await flashOnce();
+      assert.equal((await audio()).tones, 4);
+    }, stalledAudioServer);
+  });
+}
+
+// Runs in the page: an input method composing `text` in the field that has
+// the focus and committing it with Enter, in the events an engine sends for
+// it: the keys it takes (Process, or isComposing), the composition's text as
+// it grows, its end with the text committed.
+function compose(text) {
+  const field = document.activeElement;
+  const fire = (e) => field.dispatchEvent(e);
+  const key = (init) => new KeyboardEvent('keydown', {bubbles: true, cancelable: true, ...init});
+  fire(key({key: 'Process', code: 'KeyA'}));
+  fire(new CompositionEvent('compositionstart', {bubbles: true, data: ''}));
+  const characters = [...text];
+  for (let n = 1; n <= characters.length; ++n) {
+    const data = characters.slice(0, n).join('');
+    fire(new CompositionEvent('compositionupdate', {bubbles: true, data}));
+    for (const type of ['beforeinput', 'input']) {
+      fire(new InputEvent(type, {bubbles: true, inputType: 'insertCompositionText', data, isComposing: true}));
+    }
+  }
+  fire(key({key: 'Enter', code: 'Enter', isComposing: true}));
+  fire(new CompositionEvent('compositionend', {bubbles: true, data: text}));
+}
+
+// Text an input method commits: chromium's own, through its protocol; the
+// other engines' drivers have none, so their events are sent as theirs are.
+async function commit(engine, page, text) {
+  if (engine !== 'chromium') return page.evaluate(compose, text);
+  const cdp = await page.context().newCDPSession(page);
+  const characters = [...text];
+  for (let n = 1; n <= characters.length; ++n) {
+    const composed = characters.slice(0, n).join('');
+    await cdp.send('Input.imeSetComposition', {text: composed, selectionStart: n, selectionEnd: n});
+  }
+  await cdp.send('Input.insertText', {text});
+  await cdp.detach();
+}
+
+// Full-width characters, typed as keys of no place on the layout (chromium's
+// driver inserts them as text) and committed by an input method, are the keys
+// of their ASCII: the answer's digits, ｎ and Ｙ at the question whether to
+// stop. None counts twice: no refused key rings, and the score is whole.
+for (const engine of ENGINES) {
+  test(`${engine}: full-width digits, ｎ and Ｙ typed or committed by an input method each count once`, async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const ways = [['typed', (text) => page.keyboard.type(text)], ['committed', (text) => commit(engine, page, text)]];
+      for (const [how, enter] of ways) {
+        const {screen} = await drill.waitFor('a question', openQuestion);
+        const q = screen.question();
+        await drill.heard(asked(q));
+        await enter(fullWidth(q.left * q.right));
+        await drill.heard(fullWidth(q.left * q.right));
+        await drill.press('Enter');
+        const {screen: judged} = await drill.waitFor('the answer judged', (s) => s.answer() !== null);
+        assert.deepEqual([judged.answer().value, judged.answer().colour], [q.left * q.right, 'Y'],
+                         `${how}:\n${judged.dump()}`);
+        await drill.press('Space');
+      }
+      await drill.waitFor('the third question', openQuestion);
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+      await page.keyboard.type('ｎ');
+      await drill.waitFor('the prompt gone', (s) => !s.asksToQuit() && openQuestion(s));
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt again', (s) => s.asksToQuit());
+      await commit(engine, page, 'Ｙ');
+      const {screen} = await drill.waitFor('the score', (s) => s.score() !== null);
+      assert.equal(screen.score(), 100, 'two right answers of two');
+      assert.equal(await drill.beeps(), 0, 'no key was refused');
+      assert.equal(await page.evaluate(() => document.getElementById('typed').value), '', 'nothing stays in the field');
     });
   });
 }
@@ -550,6 +753,78 @@ for (const name of ['phone', 'laptop']) {
       await drill.press('KeyY');
       await drill.waitFor('the score', (s) => s.score() !== null);
       await check('at the score');
+    });
+  });
+}
+
+// A pupil who listens: Backspace says what is left in the answer field, then
+// that nothing is, and the region keeps no digit taken back; the score, the
+// end and how to start again are said; and the status, which a screen
+// reader finds at any time, holds the question, the typed answer and the
+// counts all along.
+const OVER = 'おわり。 もう一度 するときは Enter か「もう一度」ボタン';
+for (const engine of ENGINES) {
+  test(`${engine}: a pupil who listens hears Backspace, the score, the end and the start again; the status holds where the drill stands`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const standing = (q, answer, right, wrong) =>
+        `もんだい：${q.left} × ${q.right} こたえ：${answer} せいかい数：${right} まちがい数：${wrong}`;
+      assert.equal(await page.evaluate(() => document.getElementById('said').getAttribute('aria-live')), 'polite');
+      let {screen} = await drill.waitFor('the first question', openQuestion);
+      let q = screen.question();
+      await drill.reads(standing(q, 'なし', 0, 0));
+
+      await drill.press('Digit1');
+      await drill.heard(fullWidth(1));
+      await drill.press('Digit3');
+      await drill.heard(fullWidth(13));
+      await drill.reads(standing(q, fullWidth(13), 0, 0));
+      await drill.press('Backspace');
+      await drill.heard(fullWidth(1));
+      assert.equal(await drill.region(), fullWidth(1), 'the digit left, alone');
+      await drill.reads(standing(q, fullWidth(1), 0, 0));
+      await drill.press('Backspace');
+      await drill.heard('こたえ：なし');
+      assert.equal(await drill.region(), 'こたえ：なし', 'no digit taken back is left in the region');
+      await drill.reads(standing(q, 'なし', 0, 0));
+
+      await drill.answer(q.left * q.right, mainRow(drill));
+      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      await drill.heard('せいかい数：1');
+      await drill.reads(standing(q, fullWidth(q.left * q.right), 1, 0));
+      await drill.press('Space');
+      ({screen} = await drill.waitFor('the next question', openQuestion));
+      q = screen.question();
+      await drill.reads(standing(q, 'なし', 1, 0));
+      const wrong = wrongAnswer(q);
+      await drill.answer(wrong, mainRow(drill));
+      await checkWrongAnswer(drill, wrong);
+      await drill.heard('まちがい数：1');
+      await drill.reads(standing(q, 'なし', 1, 1));
+      if (engine === 'chromium') {
+        // The accessibility tree itself holds it, though nothing shows it.
+        assert.match(await page.locator('#status').ariaSnapshot(), /もんだい：.*せいかい数：1 まちがい数：1/);
+      }
+
+      await drill.press('F1');
+      await drill.heard('終了してようですか（Ｙ／Ｎ）');
+      await drill.press('KeyY');
+      await drill.heard('50点');
+      await drill.reads('50点');
+      await drill.press('KeyQ');
+      await drill.waitFor('the blank screen', (s) => s.blank);
+      await drill.heard(OVER);
+      assert.equal(await drill.region(), OVER);
+      await drill.reads(`50点 ${OVER}`);
+      assert.equal(await page.evaluate(readAloud, '#again'), 'もう一度', 'the button to start again is there to find');
+
+      await page.keyboard.press('Enter');
+      ({screen} = await drill.waitFor('a new drill', openQuestion));
+      q = screen.question();
+      await drill.heard(asked(q));
+      await drill.reads(standing(q, 'なし', 0, 0));
+      assert.equal(await page.evaluate(readAloud, '#again'), null, 'the button gone with the end');
     });
   });
 }

@@ -18,6 +18,7 @@ EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int top, int row
   kuku_page.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * rows * 4), width, top, rows);
 });
 EM_JS(void, page_say, (const char* sjis, int length), { kuku_page.say(HEAPU8.slice(sjis, sjis + length)); });
+EM_JS(void, page_status, (const char* sjis, int length), { kuku_page.status(HEAPU8.slice(sjis, sjis + length)); });
 EM_ASYNC_JS(void, page_wait_key, (int timeout_ms), { await kuku_page.waitKey(timeout_ms); });
 EM_ASYNC_JS(void, page_bell, (int tone_ms, int gap_ms), { await kuku_page.bell(tone_ms, gap_ms); });
 
@@ -28,8 +29,8 @@ constexpr int MAX_SIDE = 16384;
 
 }  // namespace
 
-BrowserHost::BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields)
-    : narrator_(glyph_words, std::move(fields)) {}
+BrowserHost::BrowserHost(ScreenWords glyph_words, std::vector<TextField> fields, ScreenWords status)
+    : narrator_(glyph_words, std::move(fields)), status_(status) {}
 
 std::uint64_t BrowserHost::monotonic_ns() { return system_monotonic_ns(); }
 
@@ -39,6 +40,11 @@ void BrowserHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, monotonic_ns() / 1'000'000, frame_);
   composed_ = true;
   show(false);
+  std::string status = status_(screen);
+  if (!status.empty() && status != status_shown_) {
+    page_status(status.data(), static_cast<int>(status.size()));
+    status_shown_ = std::move(status);
+  }
   const std::string words = narrator_.news(screen);
   if (!words.empty()) page_say(words.data(), static_cast<int>(words.size()));
 }

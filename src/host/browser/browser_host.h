@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/browser/narration.h"
@@ -22,8 +23,8 @@ namespace host::browser {
 class BrowserHost : public pc98::Host {
  public:
   // For the screen reader: glyph_words tells what the big glyphs say, fields
-  // where the program's fields start.
-  BrowserHost(GlyphWords glyph_words, std::vector<TextField> fields);
+  // where the program's fields start, status where the program stands.
+  BrowserHost(ScreenWords glyph_words, std::vector<TextField> fields, ScreenWords status);
 
   void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
@@ -33,7 +34,8 @@ class BrowserHost : public pc98::Host {
   void program_ended(const pc98::Screen& screen) override { present(screen); }
 
   // Composes the screen and puts it on the canvas; tells the screen reader
-  // what is new on it.
+  // what is new on it, and keeps the page's status as the screen tells it
+  // (a screen with no status, the blank one at the end, leaves it as it was).
   void present(const pc98::Screen& screen);
   // The canvas's backing store is now width x height: the last picture is
   // put on it again at that size.
@@ -45,6 +47,8 @@ class BrowserHost : public pc98::Host {
   void show(bool whole);
 
   Narrator narrator_;
+  ScreenWords status_;
+  std::string status_shown_;
   view::PixelFrame frame_;
   bool composed_ = false;
   int width_ = pc98::GRAPHICS_WIDTH, height_ = pc98::GRAPHICS_HEIGHT;

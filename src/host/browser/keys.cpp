@@ -1,8 +1,10 @@
 #include "host/browser/keys.h"
 
 #include <array>
+#include <cstddef>
 
 #include "host/key_places.h"
+#include "host/typed_characters.h"
 #include "pc98/keyboard.h"
 
 namespace host::browser {
@@ -26,6 +28,16 @@ std::optional<int> digit_after(std::string_view code, std::string_view prefix) {
 }
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The ASCII character of a key that is one full-width form (an input method's
+// in full-width mode, an on-screen keyboard's); nothing for any other key.
+std::optional<char> narrowed(std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  std::size_t at = 0;
+  const char32_t c = host::next_utf8(key, at);
+  if (at != key.size() || host::narrow_form(c) == c) return std::nullopt;
+  return static_cast<char>(host::narrow_form(c));
+}
 
 }  // namespace
 
@@ -51,6 +63,9 @@ std::optional<pc98::KeyCode> key_code(std::string_view code, std::string_view ke
   if (code == "F10") return pc98::make_key(scan::function_key(10), 0);
   if (const auto k = key_at(code)) return *k;
 
+  // A full-width character is the key of its ASCII, a full-width ｙ the y.
+  const std::optional<char> ascii = narrowed(key);
+  if (ascii) key = {&*ascii, 1};
   if (key.size() == 1 && is_ascii_letter(key[0])) return pc98::key_for_ascii(key[0]);
   // A letter key whose layout gives no letter (a key from the on-screen
   // keypad, or an input method busy with it): the letter of its place.

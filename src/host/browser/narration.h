@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,9 @@
 
 namespace host::browser {
 
-// The big glyphs' words on a screen in Shift-JIS, "" when they say nothing.
-using GlyphWords = std::string (*)(const pc98::Screen&);
+// Words the program reads off a screen in Shift-JIS (what its big glyphs
+// say, where it stands), "" when it has none for that screen.
+using ScreenWords = std::string (*)(const pc98::Screen&);
 
 // Where a field of the program's starts, which is words of its own even right
 // beside other text: column and row counted from 1, as the program places
@@ -22,11 +24,18 @@ using GlyphWords = std::string (*)(const pc98::Screen&);
 struct TextField {
   int column;
   int row;
+  // Said when the field is emptied and nothing else is new, as when its last
+  // character is taken back; nothing said when none.
+  std::string_view emptied = {};
 };
+
+// The Shift-JIS bytes a text cell shows: "" for one that shows nothing and
+// for the right half of a full-width character.
+std::string shown_bytes(const pc98::TextCell& cell);
 
 class Narrator {
  public:
-  Narrator(GlyphWords glyph_words, std::vector<TextField> fields)
+  Narrator(ScreenWords glyph_words, std::vector<TextField> fields)
       : glyph_words_(glyph_words), fields_(std::move(fields)) {}
 
   // The words that are new on this screen, "" when nothing new shows.
@@ -43,7 +52,7 @@ class Narrator {
   std::vector<Phrase> phrases(const pc98::Screen& screen) const;
   bool starts_field(int cell_x, int cell_y) const;
 
-  GlyphWords glyph_words_;
+  ScreenWords glyph_words_;
   std::vector<TextField> fields_;
   std::string glyphs_said_;
   std::vector<Phrase> shown_;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "host/typed_characters.h"
 
 namespace host::terminal {
 

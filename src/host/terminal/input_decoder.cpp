@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "host/typed_characters.h"
+
 namespace host::terminal {
 
 namespace {
@@ -90,13 +92,6 @@ Input ground_key(std::uint8_t b) {
 }
 
 }  // namespace
-
-KeyCode key_of_character(char32_t c) {
-  if (c >= U'０' && c <= U'９') c = U'0' + (c - U'０');
-  if (c >= 0x80) return KEY_OTHER_CHARACTER;
-  const KeyCode k = pc98::key_for_ascii(static_cast<char>(c));
-  return k != 0 ? k : KEY_UNKNOWN;
-}
 
 void InputDecoder::take(std::uint8_t b, std::vector<Input>& out) {
   switch (state_) {

@@ -14,16 +14,6 @@
 
 namespace host::terminal {
 
-// A character typed that no key of the machine's keyboard gives (a kana, a
-// kanji from an input method): it has no scan code of the table, so the
-// drill refuses it as it does pc98::KEY_UNKNOWN, but it is a character, so
-// it ends a wait for any character, the score's.
-inline constexpr pc98::KeyCode KEY_OTHER_CHARACTER = pc98::make_key(0xFF, 0xFF);
-
-// The key a character typed stands for: a full-width digit, as an input
-// method commits it, is the main row's digit.
-pc98::KeyCode key_of_character(char32_t c);
-
 struct Input {
   // Break is Ctrl-C, Suspend is Ctrl-Z: both act at once, wherever they come.
   enum class Kind : std::uint8_t { Key, Break, Suspend };

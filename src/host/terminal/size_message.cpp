@@ -1,6 +1,7 @@
 #include "host/terminal/size_message.h"
 
 #include "host/terminal/text_encoding.h"
+#include "host/typed_characters.h"
 #include "pc98/screen.h"
 #include "view/sjis.h"
 

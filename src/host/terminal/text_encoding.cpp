@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "host/shown_text.h"
+#include "host/typed_characters.h"
 #include "pc98/sjis.h"
 #include "view/sjis.h"
 
@@ -181,20 +182,6 @@ char32_t decode_character(std::string_view bytes, Encoding encoding) {
       return view::decode_sjis(static_cast<std::uint16_t>(byte(0) << 8 | byte(1)));
   }
   return U'\uFFFD';
-}
-
-char32_t next_utf8(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at++);
-  if (lead < 0x80) return lead;
-  const std::size_t n = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  if (n == 0 || at + n > text.size()) return 0xFFFD;
-  char32_t c = lead & (0x3F >> n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if ((byte(at) & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (byte(at++) & 0x3F);
-  }
-  return c;
 }
 
 }  // namespace host::terminal

@@ -42,8 +42,4 @@ bool continues_character(std::uint8_t lead, std::uint8_t b, Encoding encoding);
 // (EUC-JP's third set).
 char32_t decode_character(std::string_view bytes, Encoding encoding);
 
-// The next character of UTF-8 text at `at`, which it moves past it; U+FFFD
-// for a byte that starts none.
-char32_t next_utf8(std::string_view text, std::size_t& at);
-
 }  // namespace host::terminal

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "host/key_places.h"
+#include "host/typed_characters.h"
 
 namespace host::window {
 
@@ -70,6 +71,13 @@ bool is_modifier(SDL_Scancode s) {
          s == SDL_SCANCODE_NUMLOCKCLEAR || s == SDL_SCANCODE_SCROLLLOCK || s == SDL_SCANCODE_MODE;
 }
 
+// The numeric pad's keys but its Enter: with NumLock on they type.
+bool is_pad_character(SDL_Scancode s) {
+  return (s >= SDL_SCANCODE_KP_DIVIDE && s <= SDL_SCANCODE_KP_PERIOD && s != SDL_SCANCODE_KP_ENTER) ||
+         s == SDL_SCANCODE_KP_EQUALS || s == SDL_SCANCODE_KP_COMMA || s == SDL_SCANCODE_KP_EQUALSAS400 ||
+         (s >= SDL_SCANCODE_KP_00 && s <= SDL_SCANCODE_KP_HEXADECIMAL);
+}
+
 }  // namespace
 
 std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers,
@@ -86,6 +94,8 @@ std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Ui
   for (const Place& p : PLACES) {
     if (scancode == p.sdl) return *host::key_at(p.place);
   }
+  // A layout's full-width form is the key of its ASCII, as typed text's is.
+  if ((key & SDLK_SCANCODE_MASK) == 0) key = static_cast<SDL_Keycode>(host::narrow_form(static_cast<char32_t>(key)));
   if (key < 0x20 || key > 0x7E) return pc98::KEY_UNKNOWN;
 
   const bool shift = (modifiers & KMOD_SHIFT) != 0;
@@ -100,6 +110,15 @@ std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Ui
   if (main_row_digit && digits_need_shift) return pc98::key_for_ascii(c);
   // Every printable character has its key on the PC-9801.
   return pc98::key_for_ascii(shift ? shifted(c) : c);
+}
+
+bool may_type_text(SDL_Scancode scancode, SDL_Keycode key) {
+  if (is_modifier(scancode)) return false;
+  // SDL names the keys that give no character (F1, the arrows) with its
+  // scan code mask, and sends no text for control characters (Esc, Enter,
+  // Backspace, Tab, Delete). A key SDL has no name for may give anything.
+  if ((key & SDLK_SCANCODE_MASK) != 0) return is_pad_character(scancode);
+  return key == SDLK_UNKNOWN || (key >= 0x20 && key != 0x7F);
 }
 
 }  // namespace host::window

@@ -20,4 +20,11 @@ namespace host::window {
 std::optional<pc98::KeyCode> key_code(SDL_Scancode scancode, SDL_Keycode key, Uint16 modifiers,
                                       bool digits_need_shift = false);
 
+// Whether SDL may send text for a key press, right after it: a key of a
+// character or of the numeric pad may type one. That text is the press's
+// own, which key_code() has already taken; text with no such press before
+// it (what an input method commits, a character the keyboard's layout has no
+// key for) gives keys of its own.
+bool may_type_text(SDL_Scancode scancode, SDL_Keycode key);
+
 }  // namespace host::window

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "host/front_end.h"
 #include "host/shown_text.h"
 #include "host/system_clock.h"
+#include "host/typed_characters.h"
 #include "host/window/icon.h"
 #include "host/window/keys.h"
 #include "host/window/quiet_stderr.h"
@@ -115,8 +117,9 @@ WindowHost::Video::Video(host::SignalPipe& signals) {
   // The class docks match the menu entry by; a user's own setting stays.
   setenv("SDL_VIDEO_X11_WMCLASS", "kuku", 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", "kuku", 0);
-  // kuku takes keys, never text: SDL's X input method would otherwise read
-  // the locale's whole Compose table twice, a wait at every start.
+  // Nothing types a character by composing keys here, and SDL's X input
+  // method would otherwise read the locale's whole Compose table twice, a
+  // wait at every start.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
   // SDL asks the session bus for an input method at start; with no session
   // bus (ssh, a bare X server) libdbus would fork to try to start one.
@@ -129,8 +132,10 @@ WindowHost::Video::Video(host::SignalPipe& signals) {
   }
   if (!opened) throw Unavailable("cannot open the display " + display_names());
   x11::end_on_x_errors();
-  // Keys are read as key presses; kuku takes no text, so no input method.
-  SDL_StopTextInput();
+  // Keys are read as key presses. Text is taken too, for what comes with no
+  // key press that SDL names: what an input method commits (a full-width
+  // digit), a character the layout has no key for.
+  SDL_StartTextInput();
 }
 
 WindowHost::Video::~Video() {
@@ -306,6 +311,8 @@ bool WindowHost::digits_need_shift() {
 }
 
 void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
+  // SDL sends a key press's own text right after it, before any other event.
+  const bool text_of_press = std::exchange(press_may_type_text_, false);
   switch (e.type) {
     case SDL_QUIT:
       end_by_break(pc98::BreakCause::Closed);
@@ -324,6 +331,7 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
       return;
     case SDL_KEYDOWN:
       if (is_break_key(e.key)) end_by_break(pc98::BreakCause::BreakKey);
+      press_may_type_text_ = may_type_text(e.key.keysym.scancode, e.key.keysym.sym);
       if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
         if (e.key.repeat == 0) toggle_full_screen();
         return;
@@ -335,6 +343,11 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
         keyboard.push(*k);
       }
       return;
+    case SDL_TEXTINPUT:
+      // A key press's own text is the key already taken.
+      if (text_of_press) return;
+      for (const pc98::KeyCode k : host::keys_of_text(e.text.text)) keyboard.push(k);
+      return;
     default:
       return;
   }
@@ -343,6 +356,8 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
 void WindowHost::take_events(pc98::KeyBuffer& keyboard) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) take_event(e, keyboard);
+  // A press's text comes with it: text that comes later is not its.
+  press_may_type_text_ = false;
   end_on_signals(signals_);
 }
 

@@ -92,6 +92,7 @@ class WindowHost : public pc98::Host {
   view::PixelFrame frame_;
   view::Scaler scaler_;
   std::optional<bool> digits_need_shift_;  // asked of the layout when first needed
+  bool press_may_type_text_ = false;       // the last event was a key press that may type text
   // Full screen: the window's place before, and whether the window manager
   // granted it (or kuku sized the window itself, with no window manager).
   struct FullScreen {

@@ -53,6 +53,27 @@ TEST(BrowserKeys, KeysOfTheDrill) {
   for (const Press& c : cases) EXPECT_EQ(key_code(c.code, c.key, c.mods), c.expected) << c.code << " " << c.key;
 }
 
+// A key that is a full-width form, as an input method in full-width mode or
+// an on-screen keyboard gives it, is the key of its ASCII, with its place or
+// without one.
+TEST(BrowserKeys, AFullWidthFormIsTheKeyOfItsAscii) {
+  const Press cases[] = {
+      {"", "１", NONE, console::KEY_MAIN_DIGITS[1]},
+      {"Digit0", "０", NONE, console::KEY_MAIN_DIGITS[0]},
+      {"Numpad7", "７", NONE, console::KEY_PAD_DIGITS[7]},
+      {"", "Ｙ", NONE, console::KEY_Y},
+      {"KeyY", "ｙ", NONE, console::KEY_SMALL_Y},
+      {"", "Ｎ", SHIFT, console::KEY_N},
+      {"", "ｎ", NONE, console::KEY_SMALL_N},
+      {"Digit1", "！", SHIFT, pc98::make_key(0x01, '!')},
+      {"", "ｙ", COMMAND, pc98::KEY_UNKNOWN},
+      // Not one full-width form: a kana, two characters.
+      {"", "あ", NONE, pc98::KEY_UNKNOWN},
+      {"", "１２", NONE, pc98::KEY_UNKNOWN},
+  };
+  for (const Press& c : cases) EXPECT_EQ(key_code(c.code, c.key, c.mods), c.expected) << c.code << " " << c.key;
+}
+
 TEST(BrowserKeys, OtherKeysHaveTheMachinesCodes) {
   const Press cases[] = {
       {"F2", "F2", NONE, pc98::make_key(0x63, 0)},

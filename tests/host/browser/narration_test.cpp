@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/page_words.h"
+#include "console/keys.h"
 #include "console/text.h"
+#include "drill/program.h"
 #include "drill/score.h"
 #include "glyph/painter.h"
 #include "host/scripted/scripted_host.h"
 #include "pc98/machine.h"
 #include "services/screen_services.h"
+#include "support/iconv.h"
 
 namespace {
 
@@ -92,8 +96,9 @@ TEST_F(Page, TellsOnlyWhatIsNewInOrder) {
   EXPECT_EQ(narrator.news(screen()), "\x82\x50");
   write(70, 23, "\x82\x50\x82\x51");  // １２
   EXPECT_EQ(narrator.news(screen()), "\x82\x50\x82\x51");
-  // Taken back, nothing to tell; typed again, told again.
+  // Taken back, the field says it is empty, once; typed again, told again.
   write(70, 23, "    ");
+  EXPECT_EQ(narrator.news(screen()), app::MSG_NO_ANSWER.sjis);
   EXPECT_EQ(narrator.news(screen()), "");
   write(70, 23, "\x82\x50");
   EXPECT_EQ(narrator.news(screen()), "\x82\x50");
@@ -126,6 +131,65 @@ TEST(PageFields, TheAnswerFieldRightBesideItsLabel) {
   console::print_text(computer, ENTER);
   console::print_wide(computer, 70, 23, "4", 1);
   EXPECT_EQ(narrator.news(computer.screen()), std::string(ENTER) + " \x82\x53");  // ４
+}
+
+// The page's words as UTF-8, to be read here.
+std::string readable(const std::string& sjis) { return test::iconv_convert("UTF-8", "CP932", sjis).value_or("?"); }
+
+// A whole drill as a pupil who listens meets it: at every picture the page
+// shows (each key wait and each bell), what the screen reader is told and
+// what the page's status holds. Started at hh:mm:17, the question is 3 x 4.
+TEST(PageWords, ADrillAsAListenerHearsItAndFindsItsStatus) {
+  host::ScriptedHost host;
+  host.set_time_of_day({9, 30, 17});
+  pc98::Machine computer(host);
+  Narrator narrator(app::big_glyph_words, app::page_fields());
+  struct Picture {
+    std::string news, status;
+  };
+  std::vector<Picture> pictures;
+  std::size_t bells = 0;
+  const auto look = [&](const pc98::Screen& s) {
+    pictures.push_back({readable(narrator.news(s)), readable(app::page_status(s))});
+  };
+  host.on_key_wait([&](const pc98::Screen& s, std::size_t) {
+    for (; bells < host.bells().size(); ++bells) look(host.bells()[bells].screen);
+    look(s);
+  });
+  const auto key = [](char c) { return pc98::key_for_ascii(c); };
+  host.add_keys({key('1'), key('3'), key('\b'), key('\b'), key('\b'), key('9'), key('\r'), key('1'), key('2'),
+                 key('\r'), console::KEY_F1, console::KEY_SMALL_Y, key(' ')});
+  drill::run_program(computer);
+
+  const std::string asked = "もんだい：3 × 4 ";
+  const std::vector<Picture> expected = {
+      {"3 × 4 は？ せいかい数： まちがい数： 答えを入れて下さい。 Ｆ１：終了", asked + "こたえ：なし せいかい数：0 まちがい数：0"},
+      {"１", asked + "こたえ：１ せいかい数：0 まちがい数：0"},
+      {"１３", asked + "こたえ：１３ せいかい数：0 まちがい数：0"},
+      // Backspace: what is left, then that nothing is; in the empty field
+      // it is refused with a bell, and nothing is new.
+      {"１", asked + "こたえ：１ せいかい数：0 まちがい数：0"},
+      {"こたえ：なし", asked + "こたえ：なし せいかい数：0 まちがい数：0"},
+      {"", asked + "こたえ：なし せいかい数：0 まちがい数：0"},
+      {"", asked + "こたえ：なし せいかい数：0 まちがい数：0"},
+      {"９", asked + "こたえ：９ せいかい数：0 まちがい数：0"},
+      // Wrong: the count at the first bell, the field cleared for the retry.
+      {"まちがい数：1", asked + "こたえ：９ せいかい数：0 まちがい数：1"},
+      {"", asked + "こたえ：９ せいかい数：0 まちがい数：1"},
+      {"こたえ：なし", asked + "こたえ：なし せいかい数：0 まちがい数：1"},
+      {"１", asked + "こたえ：１ せいかい数：0 まちがい数：1"},
+      {"１２", asked + "こたえ：１２ せいかい数：0 まちがい数：1"},
+      {"せいかい数：1", asked + "こたえ：１２ せいかい数：1 まちがい数：1"},
+      {"終了してようですか（Ｙ／Ｎ）", asked + "こたえ：１２ せいかい数：1 まちがい数：1"},
+      {"50点", "50点"},
+  };
+  ASSERT_EQ(pictures.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(pictures[i].news, expected[i].news) << "picture " << i;
+    EXPECT_EQ(pictures[i].status, expected[i].status) << "picture " << i;
+  }
+  // The blank screen the drill ends on has no status of its own.
+  EXPECT_EQ(app::page_status(computer.screen()), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "console/answer_field.h"
 #include "drill/drill.h"
 #include "drill/program.h"
+#include "record/screen.h"
 #include "services/tick_timer.h"
 #include "support/machine_rig.h"
 
@@ -253,6 +254,42 @@ TEST_F(CellPicture, ShowsBlackWhereTheGraphicsAreOff) {
   checkerboard();
   screen->graphics_display = false;
   EXPECT_EQ(at(10, 5).bg, BLACK_256);
+}
+
+// The record screen's legend, one sample of each state of a fact: each looks
+// apart from the others at every depth. Without colours the marks tell them
+// apart, each shown; with colours the mark is ink on its box, which goes on
+// around it.
+TEST(RecordScreenCells, EachStateOfAFactLooksApartAtEveryDepth) {
+  test::Rig rig;
+  record::draw_record(rig.m, record::summarize({}, {}));
+  const pc98::Screen& screen = rig.m.screen();
+  const int row = record::LEGEND_ROW - 1;
+  const char32_t marks[] = {U'〇', U'ｏ', U'Ｘ', U'・'};
+  for (const ColourDepth depth : {ColourDepth::None, ColourDepth::Basic, ColourDepth::Colours256, ColourDepth::Direct}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    std::vector<TermCell> looks;
+    for (const char32_t mark : marks) {
+      int x = 0;
+      while (x < pc98::TEXT_COLUMNS && term_cell_at(screen, x, row, depth).ch != mark) ++x;
+      ASSERT_LT(x, pc98::TEXT_COLUMNS) << "no mark " << static_cast<std::uint32_t>(mark);
+      const TermCell cell = term_cell_at(screen, x, row, depth);
+      looks.push_back(cell);
+      if (depth == ColourDepth::None) continue;
+      EXPECT_NE(cell.fg, cell.bg) << static_cast<std::uint32_t>(mark);
+      EXPECT_EQ(term_cell_at(screen, x - 1, row, depth).bg, cell.bg) << static_cast<std::uint32_t>(mark);
+      EXPECT_EQ(term_cell_at(screen, x + 2, row, depth).bg, cell.bg) << static_cast<std::uint32_t>(mark);
+    }
+    for (std::size_t a = 0; a < looks.size(); ++a) {
+      for (std::size_t b = a + 1; b < looks.size(); ++b) EXPECT_FALSE(same_look(looks[a], looks[b])) << a << " " << b;
+    }
+    // The boxes themselves differ too, where there are colours to tell them by.
+    if (depth != ColourDepth::None) {
+      for (std::size_t a = 0; a < looks.size(); ++a) {
+        for (std::size_t b = a + 1; b < looks.size(); ++b) EXPECT_NE(looks[a].bg, looks[b].bg) << a << " " << b;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "host/typed_characters.h"
 #include "support/drill_keys.h"
 
 namespace {
@@ -224,7 +225,43 @@ TEST(InputDecoder, TakesAFullWidthDigitAsTheMainRowsDigit) {
           << d << " in encoding " << static_cast<int>(encoding);
     }
   }
-  // The full-width signs beside the digits are no digits.
+}
+
+// Any other full-width form is the key of its ASCII: Ｙ and Ｎ answer the
+// question whether to stop, and the signs beside the digits are no digits.
+TEST(InputDecoder, TakesAFullWidthFormAsItsAsciiKey) {
+  using host::terminal::Encoding;
+  struct Row {
+    Encoding encoding;
+    std::string bytes;
+    KeyCode key;
+  };
+  const KeyCode SLASH = pc98::key_for_ascii('/'), COLON = pc98::key_for_ascii(':');
+  const Row rows[] = {
+      // Ｙ, ｙ, Ｎ, ｎ
+      {Encoding::Utf8, "\xEF\xBC\xB9", console::KEY_Y},
+      {Encoding::EucJp, "\xA3\xD9", console::KEY_Y},
+      {Encoding::ShiftJis, "\x82\x78", console::KEY_Y},
+      {Encoding::Utf8, "\xEF\xBD\x99", console::KEY_SMALL_Y},
+      {Encoding::EucJp, "\xA3\xF9", console::KEY_SMALL_Y},
+      {Encoding::ShiftJis, "\x82\x99", console::KEY_SMALL_Y},
+      {Encoding::Utf8, "\xEF\xBC\xAE", console::KEY_N},
+      {Encoding::EucJp, "\xA3\xCE", console::KEY_N},
+      {Encoding::ShiftJis, "\x82\x6D", console::KEY_N},
+      {Encoding::Utf8, "\xEF\xBD\x8E", console::KEY_SMALL_N},
+      {Encoding::EucJp, "\xA3\xEE", console::KEY_SMALL_N},
+      {Encoding::ShiftJis, "\x82\x8E", console::KEY_SMALL_N},
+      // Ｚ, its trail byte a y; ／ and ：
+      {Encoding::ShiftJis, "\x82\x79", pc98::key_for_ascii('Z')},
+      {Encoding::Utf8, "\xEF\xBC\x8F", SLASH},
+      {Encoding::ShiftJis, "\x81\x5E", SLASH},
+      {Encoding::Utf8, "\xEF\xBC\x9A", COLON},
+      {Encoding::EucJp, "\xA1\xA7", COLON},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(decode(r.bytes, r.encoding), std::vector<Input>{key(r.key)})
+        << testing::PrintToString(r.bytes) << " in encoding " << static_cast<int>(r.encoding);
+  }
   for (const std::string bytes : {"\xEF\xBC\x8F", "\xEF\xBC\x9A", "\xEF\xBC\xA1"}) {  // ／ ： Ａ
     const std::vector<Input> got = decode(bytes);
     ASSERT_EQ(got.size(), 1u);
@@ -236,8 +273,8 @@ TEST(InputDecoder, TakesAFullWidthDigitAsTheMainRowsDigit) {
 // bytes it takes there, and however they are split; the drill refuses it,
 // and it ends the wait for a character after the score.
 TEST(InputDecoder, GivesACharacterBeyondTheKeyboardsOneKeyWithACharacter) {
-  EXPECT_FALSE(drill_knows(host::terminal::KEY_OTHER_CHARACTER));
-  EXPECT_NE(pc98::key_char(host::terminal::KEY_OTHER_CHARACTER), 0);
+  EXPECT_FALSE(drill_knows(host::KEY_OTHER_CHARACTER));
+  EXPECT_NE(pc98::key_char(host::KEY_OTHER_CHARACTER), 0);
 }
 // A character comes in the locale's own encoding: one key however many
 // bytes it takes there, and however they are split.
@@ -247,14 +284,14 @@ TEST(InputDecoder, TakesEachCharacterAsOneKeyInTheLocalesEncoding) {
       {Encoding::Utf8, "\xE3\x81\x82"},  {Encoding::EucJp, "\xA4\xA2"},    {Encoding::ShiftJis, "\x82\xA0"},  // あ
       {Encoding::Utf8, "\xE4\xB9\x9D"},  {Encoding::EucJp, "\xB6\xE5"},    {Encoding::ShiftJis, "\x8B\xE3"},  // 九
       {Encoding::EucJp, "\x8E\xB1"},      {Encoding::ShiftJis, "\xB1"},                                      // ｱ
-      {Encoding::EucJp, "\x8F\xB0\xA1"},  {Encoding::ShiftJis, "\x82\x79"},  // a third-set kanji; Ｚ, its trail a z
+      {Encoding::EucJp, "\x8F\xB0\xA1"},  {Encoding::ShiftJis, "\x83\x7A"},  // a third-set kanji; ホ, its trail a z
   };
   for (const auto& [encoding, bytes] : characters) {
     SCOPED_TRACE(testing::PrintToString(bytes) + " in encoding " + std::to_string(static_cast<int>(encoding)));
     const std::vector<Input> got = decode(bytes + "5", encoding);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].kind, Input::Kind::Key);
-    EXPECT_EQ(got[0].key, host::terminal::KEY_OTHER_CHARACTER) << std::hex << got[0].key;
+    EXPECT_EQ(got[0].key, host::KEY_OTHER_CHARACTER) << std::hex << got[0].key;
     EXPECT_EQ(got[1], key(0x0535));
     InputDecoder d(encoding);
     std::vector<Input> out;

@@ -44,6 +44,47 @@ TEST(WindowKeys, KeysOfTheDrill) {
   }
 }
 
+// A layout's full-width form, as an input method may name a key, is the
+// key of its ASCII; another character beyond ASCII is none of the machine's.
+TEST(WindowKeys, AFullWidthFormIsTheKeyOfItsAscii) {
+  const Press cases[] = {
+      {SDL_SCANCODE_UNKNOWN, 0xFF15, KMOD_NONE, console::KEY_MAIN_DIGITS[5]},  // ５
+      {SDL_SCANCODE_Y, 0xFF59, KMOD_NONE, console::KEY_SMALL_Y},              // ｙ
+      {SDL_SCANCODE_Y, 0xFF59, KMOD_LSHIFT, console::KEY_Y},
+      {SDL_SCANCODE_N, 0xFF2E, KMOD_NONE, console::KEY_N},                    // Ｎ
+      {SDL_SCANCODE_Q, 0x439, KMOD_NONE, pc98::KEY_UNKNOWN},                  // й
+      {SDL_SCANCODE_5, 0xFF15, KMOD_LCTRL, pc98::KEY_UNKNOWN},
+  };
+  for (const Press& c : cases) {
+    EXPECT_EQ(key_code(c.scancode, c.key, c.mod), c.expected) << std::hex << c.key << " " << c.mod;
+  }
+}
+
+// A key press whose text SDL may send after it: every key of a character and
+// the pad's keys but Enter; the text that comes after any other is not its.
+TEST(WindowKeys, KnowsWhichPressesMayTypeText) {
+  struct Row {
+    SDL_Scancode scancode;
+    SDL_Keycode key;
+    bool types;
+  };
+  const Row rows[] = {
+      {SDL_SCANCODE_5, SDLK_5, true},          {SDL_SCANCODE_2, SDLK_2, true},  // é on AZERTY
+      {SDL_SCANCODE_Y, SDLK_y, true},          {SDL_SCANCODE_SPACE, SDLK_SPACE, true},
+      {SDL_SCANCODE_KP_5, SDLK_KP_5, true},    {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, true},
+      {SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, true},
+      {SDL_SCANCODE_Q, 0x439, true},           {SDL_SCANCODE_INTERNATIONAL1, SDLK_UNKNOWN, true},
+      {SDL_SCANCODE_F1, SDLK_F1, false},       {SDL_SCANCODE_UP, SDLK_UP, false},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, false}, {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, false},
+      {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, false}, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false},
+      {SDL_SCANCODE_TAB, SDLK_TAB, false},     {SDL_SCANCODE_DELETE, SDLK_DELETE, false},
+      {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(host::window::may_type_text(r.scancode, r.key), r.types) << SDL_GetScancodeName(r.scancode);
+  }
+}
+
 // On AZERTY the main row gives digits with Shift; SDL names those keys by
 // their digits either way.
 TEST(WindowKeys, ShiftedMainRowGivesTheDigitWhereTheLayoutShiftsDigits) {

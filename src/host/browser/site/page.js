@@ -150,22 +150,33 @@ const kuku_page = (() => {
 
   // --- keys ----------------------------------------------------------------
 
-  function send(code, key, shift, capsLock, command) {
-    if (startAgain) {
-      if (code === 'Enter' || code === 'NumpadEnter') again.click();
-      return;
-    }
+  // A key press, or text with no key press of its own, to the program: kept
+  // while it loads.
+  function pass(call, types, args) {
     if (!running) {
-      early.push([code, key, shift, capsLock, command]);
+      early.push([call, types, args]);
       return;
     }
-    Module.ccall('kuku_key', null, ['string', 'string', 'number', 'number', 'number'],
-                 [code, key, shift ? 1 : 0, capsLock ? 1 : 0, command ? 1 : 0]);
+    // The pupil has gone on: a bell still waiting for the audio would tell
+    // of an answer left behind.
+    unsounded.length = 0;
+    Module.ccall(call, null, types, args);
     if (wake) {
       const w = wake;
       wake = null;
       w();
     }
+  }
+  function send(code, key, shift, capsLock, command) {
+    if (startAgain) {
+      if (code === 'Enter' || code === 'NumpadEnter') again.click();
+      return;
+    }
+    pass('kuku_key', ['string', 'string', 'number', 'number', 'number'],
+         [code, key, shift ? 1 : 0, capsLock ? 1 : 0, command ? 1 : 0]);
+  }
+  function sendText(text) {
+    if (!startAgain && text) pass('kuku_text', ['string'], [text]);
   }
 
   // The page keeps the browser's own keys: its shortcuts (Ctrl, Alt and Meta,
@@ -190,21 +201,46 @@ const kuku_page = (() => {
            ['Space', 'Enter', 'NumpadEnter'].includes(e.code);
   }
 
-  // A key that types into the answer takes the focus from the button a stray
-  // Tab left it on, so that the Enter after the digits answers instead of
-  // pressing that button. Shift (of Shift+Tab) and the like leave it there.
+  // The keyboard types into a hidden text field, the one place an input
+  // method commits text to. A key that types into the answer takes the focus
+  // back there from the button a stray Tab left it on, so that the Enter
+  // after the digits answers instead of pressing that button; Shift (of
+  // Shift+Tab) and the like leave it there. A key typed with the focus
+  // nowhere (after a click on the screen) brings it back too.
+  const typed = document.getElementById('typed');
+  typed.focus({preventScroll: true});
   const typesAnswer = (e) => /^(Digit|Numpad)[0-9]$|^Backspace$/.test(e.code);
 
   window.addEventListener('keydown', (e) => {
-    if (e.isComposing || e.code === 'Tab') return;
+    // A key the input method takes: its text comes when it commits.
+    if (e.isComposing || e.key === 'Process' || e.keyCode === 229 || e.code === 'Tab') return;
     if (pressesButton(e)) {
       e.preventDefault();
       document.activeElement.click();
       return;
     }
     if (isDrillKey(e)) e.preventDefault();
-    if (typesAnswer(e) && document.activeElement instanceof HTMLButtonElement) document.activeElement.blur();
+    const focused = document.activeElement;
+    if ((typesAnswer(e) && focused instanceof HTMLButtonElement) || focused === document.body || !focused) {
+      typed.focus({preventScroll: true});
+    }
     send(e.code, e.key, e.shiftKey, e.getModifierState('CapsLock'), e.ctrlKey || e.altKey || e.metaKey);
+  });
+
+  // Text with no key press of its own, each character one key: what an input
+  // method commits, what an on-screen keyboard types. A key press's own
+  // text never comes, for the drill's keys are kept from typing.
+  typed.addEventListener('beforeinput', (e) => {
+    if (e.inputType !== 'insertText' || e.isComposing) return;
+    e.preventDefault();
+    sendText(e.data);
+  });
+  typed.addEventListener('compositionend', (e) => {
+    sendText(e.data);
+    typed.value = '';
+  });
+  typed.addEventListener('input', (e) => {
+    if (!e.isComposing) typed.value = '';
   });
 
   // A finger, pen or mouse on a button leaves the focus where it was: a
@@ -263,6 +299,7 @@ const kuku_page = (() => {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!audio && Context) {
       try { audio = new Context(); } catch { audio = null; }
+      audio?.addEventListener('statechange', soundWaiting);
     }
   }
   let audioPrepared = false;
@@ -273,60 +310,75 @@ const kuku_page = (() => {
   }
   function startAudio() {
     makeAudio();
-    if (audio && audio.state !== 'running') audio.resume().catch(() => {});
+    if (audio && audio.state !== 'running') audio.resume().then(soundWaiting, () => {});
   }
   for (const gesture of ['keydown', 'pointerdown', 'pointerup', 'touchend']) {
     window.addEventListener(gesture, startAudio);
   }
 
-  // Resolves true once the audio runs. A bell rung by the very key that makes
-  // the audio comes before it is made; an engine may take a while to start it.
-  const AUDIO_START_MS = 3000;
-  async function audioRunning() {
-    if (!audio) await new Promise((resolve) => setTimeout(resolve, 0));
-    if (!audio) return false;
-    if (audio.state === 'running') return true;
-    return new Promise((resolve) => {
-      const started = () => {
-        if (audio.state !== 'running') return;
-        audio.removeEventListener('statechange', started);
-        resolve(true);
-      };
-      audio.addEventListener('statechange', started);
-      setTimeout(() => { audio.removeEventListener('statechange', started); resolve(audio.state === 'running'); },
-                 AUDIO_START_MS);
-    });
+  // The drill waits out a bell for as long as the bell lasts by the page's
+  // clock, whatever the audio does: an engine may take a second or more to
+  // start its audio after the key that asked for it, or never start it, and
+  // the wrong answer's flash is timed by its bells. A bell rung while the
+  // audio is not running sounds once it runs, unless a key has come since;
+  // bells that sound late together keep their tones and gaps apart, as the
+  // machine rang them.
+  const unsounded = [];  // [tone, gap] in ms of each bell the audio has not sounded yet
+
+  function sound(at, toneMs) {
+    const tone = audio.createOscillator();
+    const level = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = @BELL_FREQUENCY@;  // the program's bell, written in by the build
+    level.gain.value = 0.1;
+    tone.connect(level).connect(audio.destination);
+    tone.start(at);
+    tone.stop(at + toneMs / 1000);
+  }
+  function soundWaiting() {
+    if (audio?.state !== 'running') return;
+    let at = audio.currentTime;
+    for (const [toneMs, gapMs] of unsounded.splice(0)) {
+      if (!muted) sound(at, toneMs);
+      at += (toneMs + gapMs) / 1000;
+    }
   }
 
-  page.bell = async (toneMs, gapMs) => {
-    if (!muted && await audioRunning()) {
-      const tone = audio.createOscillator();
-      const level = audio.createGain();
-      tone.type = 'square';
-      tone.frequency.value = @BELL_FREQUENCY@;  // the program's bell, written in by the build
-      level.gain.value = 0.1;
-      tone.connect(level).connect(audio.destination);
-      const at = audio.currentTime;
-      tone.start(at);
-      tone.stop(at + toneMs / 1000);
+  page.bell = (toneMs, gapMs) => {
+    if (!muted) {
+      unsounded.push([toneMs, gapMs]);
+      soundWaiting();
     }
-    await new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
+    return new Promise((resolve) => setTimeout(resolve, toneMs + gapMs));
   };
 
   // --- the screen reader ---------------------------------------------------
 
   // The program tells what is new on the screen in Shift-JIS, as the machine
-  // holds it.
+  // holds it, and where the drill stands, which the status keeps for a
+  // screen reader to find at any time. Once a drill is over the page says so
+  // itself, and how to start again; the status keeps the score beside it.
   const said = document.getElementById('said');
+  const status = document.getElementById('status');
   const sjis = new TextDecoder('shift_jis');
+  const OVER = 'おわり。 もう一度 するときは Enter か「もう一度」ボタン';
+  let standing = '';
   page.say = (bytes) => { said.textContent = sjis.decode(bytes); };
+  page.status = (bytes) => {
+    standing = sjis.decode(bytes);
+    status.textContent = standing;
+  };
+  function tellOver(over) {
+    status.textContent = over ? `${standing} ${OVER}` : standing;
+    if (over) said.textContent = OVER;
+  }
 
   // --- the program's life ----------------------------------------------------
 
   page.ready = () => {
     running = true;
     tellSize();
-    for (const k of early.splice(0)) send(...k);
+    for (const k of early.splice(0)) pass(...k);
     keepFiles();
   };
 
@@ -341,12 +393,14 @@ const kuku_page = (() => {
   page.waitStartAgain = () => new Promise((resolve) => {
     startAgain = resolve;
     again.hidden = false;
+    tellOver(true);
   });
   again.addEventListener('click', () => {
     if (!startAgain) return;
     const s = startAgain;
     startAgain = null;
     again.hidden = true;
+    tellOver(false);
     s();
   });
 
