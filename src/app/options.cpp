@@ -117,7 +117,7 @@ std::string record_options_refused(const Options& o) {
       o.record_task == RecordTask::None ? "" : "--" + std::string(record_task_option(o.record_task).name);
   if (!o.record) return task.empty() ? "" : task + " goes with --record, as in kuku --record " + task;
   if (!o.keep_record) return "--record and --no-record exclude each other";
-  if (task.empty()) return "--record needs one of --csv, --import FILE and --forget";
+  if (task.empty()) return "";  // the record screen, on a front end as a drill is
   if (o.front_end != nullptr || !o.settings.empty()) return task + " plays no drill, so it takes no front end";
   return "";
 }
@@ -138,7 +138,8 @@ std::string usage_line() {
   for (const RecordTaskOption& t : RECORD_TASKS) {
     tasks += (tasks.empty() ? "" : " | ") + option_text(t.name, t.value_name);
   }
-  return "usage: kuku [" + choices + "] [--no-record] [--help] [--version]\n       kuku --record (" + tasks + ")\n";
+  return "usage: kuku [" + choices + "] [--no-record] [--help] [--version]\n       kuku --record [" + choices +
+         "]\n       kuku --record (" + tasks + ")\n";
 }
 
 std::string usage_text() {
@@ -148,7 +149,7 @@ std::string usage_text() {
     for (const host::Option& o : f->options) text += help_line(option_text(o.name, o.value_name), o.what);
   }
   text += help_line("--no-record", "play without keeping the answers");
-  text += help_line("--record", "instead of a drill, with one of these three, the record of the answers:");
+  text += help_line("--record", "instead of a drill, the record screen (any key ends it), or with one of these:");
   for (const RecordTaskOption& t : RECORD_TASKS) text += help_line(option_text(t.name, t.value_name), t.what);
   return text +
          "Each answer is kept in $XDG_DATA_HOME/kuku/record.sqlite3 (XDG_DATA_HOME is ~/.local/share unless set).\n"

@@ -90,6 +90,7 @@ int run_record_task(const Options& options, std::FILE* answers) {
     const std::filesystem::path file = record_sqlite::record_file();
     record_sqlite::SqliteStore store(file);
     if (const auto& aside = store.set_aside()) std::fputs(set_aside_words(*aside).c_str(), stderr);
+
     switch (options.record_task) {
       case RecordTask::Csv:
         write_csv(store);
@@ -107,6 +108,17 @@ int run_record_task(const Options& options, std::FILE* answers) {
   } catch (const std::runtime_error& e) {  // a StoreError or a TaskFailed
     std::fprintf(stderr, "kuku: %s\n", e.what());
     return host::EXIT_ERROR;
+  }
+}
+
+std::optional<record::RecordSummary> read_record_summary() {
+  try {
+    record_sqlite::SqliteStore store(record_sqlite::record_file());
+    if (const auto& aside = store.set_aside()) std::fputs(set_aside_words(*aside).c_str(), stderr);
+    return record::summarize(store.answers(), store.sessions());
+  } catch (const record::StoreError& e) {
+    std::fprintf(stderr, "kuku: the record cannot be shown: %s\n", e.what());
+    return std::nullopt;
   }
 }
 

@@ -43,7 +43,9 @@ TEST(Options, KeepTheRecordOrDoATaskOnIt) {
     app::RecordTask task;
     const char* file;
   };
-  for (const Row& r : {Row{{"--record", "--csv"}, app::RecordTask::Csv, ""},
+  for (const Row& r : {Row{{"--record"}, app::RecordTask::None, ""},
+                       Row{{"--window", "--record", "--scale", "2"}, app::RecordTask::None, ""},
+                       Row{{"--record", "--csv"}, app::RecordTask::Csv, ""},
                        Row{{"--csv", "--record"}, app::RecordTask::Csv, ""},
                        Row{{"--record", "--forget"}, app::RecordTask::Forget, ""},
                        Row{{"--record", "--import", "old.csv"}, app::RecordTask::Import, "old.csv"},
@@ -62,7 +64,6 @@ TEST(Options, RefuseTheRecordsTasksWhereTheyCannotBeUsed) {
     const char* error;
   };
   for (const Row& r : {
-           Row{{"--record"}, "--record needs one of --csv, --import FILE and --forget"},
            Row{{"--csv"}, "--csv goes with --record, as in kuku --record --csv"},
            Row{{"--import", "a.csv"}, "--import goes with --record, as in kuku --record --import"},
            Row{{"--record", "--csv", "--forget"}, "--csv and --forget exclude each other"},
@@ -105,7 +106,8 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
   }
   // One choice a front end, by name, each with its own options and no
   // other's: [--a [--x] | --b [--y N]] [--no-record] [--help] [--version];
-  // then the record's tasks on a line of their own.
+  // then the record screen with the same choices, and the record's tasks,
+  // each on a line of its own.
   const std::string tasks = "       kuku --record (--csv | --import FILE | --forget)\n";
   ASSERT_GT(line.size(), tasks.size());
   EXPECT_EQ(line.substr(line.size() - tasks.size()), tasks);
@@ -113,6 +115,10 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   line.resize(line.size() - tasks.size());
+  const std::size_t screen_at = line.find("\n       kuku --record [");
+  ASSERT_NE(screen_at, std::string::npos) << line;
+  const std::string screen = line.substr(screen_at + 1);
+  line.resize(screen_at + 1);
   const std::string head = "usage: kuku [", tail = "] [--no-record] [--help] [--version]\n";
   ASSERT_EQ(line.rfind(head, 0), 0u) << line;
   ASSERT_GT(line.size(), head.size() + tail.size());
@@ -120,6 +126,7 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
   std::vector<const host::FrontEnd*> by_name(app::front_ends().begin(), app::front_ends().end());
   std::sort(by_name.begin(), by_name.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
   std::string choices = line.substr(head.size(), line.size() - head.size() - tail.size());
+  EXPECT_EQ(screen, "       kuku --record [" + choices + "]\n");
   for (std::size_t i = 0; i < by_name.size(); ++i) {
     const std::size_t bar = choices.find(" | ");
     const std::string choice = choices.substr(0, bar);

@@ -17,6 +17,7 @@
 #include "drill_screen.h"
 #include "kuku_in_shell.h"
 #include "record/csv.h"
+#include "record/screen.h"
 #include "record_sqlite/sqlite_store.h"
 #include "support/process.h"
 #include "tmux_pane.h"
@@ -413,11 +414,46 @@ TEST_F(RecordE2E, ForgetAsksFirstAndNoRecordKeepsNothing) {
     EXPECT_EQ(asked.output, "kuku: forget every answer kept in " + record() + "? (Y/N) kuku: " + r.said + "\n");
     EXPECT_EQ(kuku(dir_, "--record --csv").output, r.forgotten ? std::string(record::CSV_HEADER) + "\r\n" : csv);
   }
-  // The record screen is not here yet: --record alone is a usage error.
-  const test::CommandResult alone = kuku(dir_, "--record 2>&1");
-  EXPECT_EQ(alone.status, 2);
-  EXPECT_EQ(alone.output.rfind("kuku: --record needs one of --csv, --import FILE and --forget\nusage: kuku ", 0), 0u)
-      << alone.output;
+}
+
+// kuku --record after a drill: the record screen in the same terminal, each
+// fact of that drill marked by how it went; any key ends it, the terminal as
+// it was.
+TEST_F(RecordE2E, TheRecordScreenShowsTheDrillsFactsAndAnyKeyEndsIt) {
+  start_keeping();
+  Pupil pupil(*pane_);
+  pupil.answer_three();
+  pupil.finish(66);
+  expect_terminal_restored(0);
+
+  start_keeping("", " --record");
+  ASSERT_TRUE(pane_->wait_for([](const Grid& g) { return g.contains("九九の きろく"); })) << "no record screen";
+  const Grid g = pane_->grid();
+  const auto mark = [&](int left, int right) {
+    return g.text(record::FIRST_CELL_COLUMN + right * record::CELL_COLUMNS + 1,
+                  record::FIRST_FACT_ROW + left * record::FACT_ROW_STEP, 2);
+  };
+  const Typed& first = pupil.typed[0];
+  const Typed& second = pupil.typed[1];
+  EXPECT_EQ(mark(first.left, first.right), "〇") << "right at once";
+  EXPECT_EQ(mark(second.left, second.right), "ｏ") << "right after a wrong answer";
+  // Some fact neither question was.
+  for (int f = 0; f < 100; ++f) {
+    const int l = f / 10, r = f % 10;
+    if ((l == first.left && r == first.right) || (l == second.left && r == second.right)) continue;
+    EXPECT_EQ(mark(l, r), "・") << "never asked";
+    break;
+  }
+  // The two states in colours of their own.
+  const e2e::PaneCell& once = g.at(record::FIRST_CELL_COLUMN + first.right * record::CELL_COLUMNS,
+                                   record::FIRST_FACT_ROW + first.left * record::FACT_ROW_STEP);
+  const e2e::PaneCell& retried = g.at(record::FIRST_CELL_COLUMN + second.right * record::CELL_COLUMNS,
+                                      record::FIRST_FACT_ROW + second.left * record::FACT_ROW_STEP);
+  EXPECT_TRUE(once.bg != retried.bg || once.fg != retried.fg || once.reverse != retried.reverse);
+  EXPECT_TRUE(g.contains("1")) << "one drill";
+  pane_->keys("F1");
+  expect_terminal_restored(0);
+  EXPECT_EQ(errors(), "");
 }
 
 }  // namespace
