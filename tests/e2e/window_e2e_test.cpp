@@ -31,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "drill/drill.h"
@@ -38,6 +39,7 @@
 #include "glyph/font.h"
 #include "glyph/painter.h"
 #include "host/window/beeper.h"
+#include "record/screen.h"
 #include "record_sqlite/sqlite_store.h"
 #include "support/child_process.h"
 #include "support/glyph_reading.h"
@@ -458,6 +460,39 @@ TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
   EXPECT_EQ(kuku_->wait(5s), 130);
   ASSERT_EQ(record().sessions().size(), 1u);
   EXPECT_EQ(record().sessions()[0].ending, record::Ending::Interrupted);
+}
+
+// kuku --window --record: the record screen in the window, each fact's box
+// in the colour of how it went last; any key ends it.
+TEST_F(WindowEndToEnd, TheRecordScreenShowsEachFactInItsColour) {
+  // 2 x 3 right at once, 4 x 5 right after a wrong answer, 6 x 7 missed.
+  record::Answer a;
+  a.session_started = {1798677000000, 540};
+  a.front_end = record::FrontEnd::Terminal;
+  std::vector<record::Answer> answers;
+  for (const auto& [left, right, answer] : {std::tuple{2, 3, 6}, {4, 5, 21}, {4, 5, 20}, {6, 7, 41}}) {
+    a.left = static_cast<std::uint8_t>(left);
+    a.right = static_cast<std::uint8_t>(right);
+    a.answer = static_cast<std::uint16_t>(answer);
+    a.correct = left * right == answer;
+    a.answered_at.unix_ms = a.session_started.unix_ms + 1000 * static_cast<std::int64_t>(answers.size() + 1);
+    answers.push_back(a);
+  }
+  record().add_answers(answers);
+  start_x();
+  start_kuku({"--scale", "2", "--record"});
+  // The box of a fact: the first text column of its cell, halfway down.
+  const auto box = [](const Shot& x, int left, int right) {
+    return x.machine((record::FIRST_CELL_COLUMN - 1 + right * record::CELL_COLUMNS) * 8 + 4,
+                     (record::FIRST_FACT_ROW - 1 + left * record::FACT_ROW_STEP) * 16 + 8);
+  };
+  const auto shot = shot_when([&](const Shot& x) { return box(x, 2, 3) == 0x00FF00; });
+  ASSERT_TRUE(shot) << "no green box for 2 x 3";
+  EXPECT_EQ(box(*shot, 4, 5), YELLOW);
+  EXPECT_EQ(box(*shot, 6, 7), RED);
+  EXPECT_EQ(box(*shot, 7, 6), BLACK) << "never asked";
+  keys("Escape");
+  EXPECT_EQ(kuku_->wait(10s), 0);
 }
 
 // Rows of the shot with something other than black in them: the picture's,
