@@ -74,6 +74,9 @@ test-fuzz fuzz: setup
 fixtures: build
 	@./$(BUILD)/tests/kuku_record_fixtures tests/fixtures
 
+# The drills the benchmarks play keep their record in the build folder, not
+# in the home of whoever runs them.
+bench: export XDG_DATA_HOME = $(CURDIR)/$(BUILD)/bench/record
 bench: build web
 	@./$(BUILD)/bench/drill_bench
 	@./$(BUILD)/bench/record_bench

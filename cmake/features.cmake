@@ -8,12 +8,15 @@
 # Without one, what needs it is left out and the rest builds unchanged; only
 # the window, unless turned off, makes a missing library an error. What is
 # left out is said as a notice, which make's quiet configure still shows.
+# SQLite, which the programs' record needs (src/record_sqlite/), is found
+# here too, so that the tests see its library.
 find_package(ZLIB QUIET)
 find_file(KUKU_HALF_WIDTH_FONT shnm8x16r.pcf.gz PATHS /usr/share/fonts/X11/misc NO_DEFAULT_PATH)
 find_file(KUKU_FULL_WIDTH_FONT shnmk16.pcf.gz PATHS /usr/share/fonts/X11/misc NO_DEFAULT_PATH)
 find_package(PNG QUIET)
 find_package(SDL2 QUIET)
 find_package(X11 QUIET)
+find_package(SQLite3 QUIET)
 
 set(KUKU_CAN_DRAW OFF)
 if(ZLIB_FOUND AND KUKU_HALF_WIDTH_FONT AND KUKU_FULL_WIDTH_FONT)

@@ -1,37 +1,80 @@
 // Reads the command line, picks a front end from the table, runs the drill
 // over it, and turns how it ended into the exit status: a front end's break
 // carries the status it chose, every other ending gets its status here.
+// With --record it shows the record instead, or does what is asked of it.
 #include <cstdio>
 #include <exception>
+#include <optional>
 
+#include "app/drill_record.h"
 #include "app/front_ends.h"
 #include "app/options.h"
-#include "drill/program.h"
+#include "app/record_tasks.h"
 #include "pc98/machine.h"
+#include "record/screen.h"
 
 namespace {
 
-void drill_program(pc98::Host& host) {
-  pc98::Machine computer(host);
-  drill::run_program(computer);
-  host.program_ended(computer.screen());
+// The drill over the front end `f`, its record kept as of that front end.
+void run_drill_on(const host::FrontEnd& f, const app::Options& options, app::DrillRecord& record) {
+  f.run(options.settings, [&](pc98::Host& host) {
+    pc98::Machine computer(host);
+    record.play(computer, f.name);
+    host.program_ended(computer.screen());
+  });
 }
 
-// The front end asked for; else the first of the table that can run here,
-// and the next when it turns out it cannot; else the last, to say why not.
-void run_on_a_front_end(const app::Options& options) {
-  const host::Program program = drill_program;
-  if (options.front_end != nullptr) return options.front_end->run(options.settings, program);
+// The record screen over the front end `f`.
+void show_record_on(const host::FrontEnd& f, const app::Options& options, const record::RecordSummary& summary) {
+  f.run(options.settings, [&](pc98::Host& host) {
+    pc98::Machine computer(host);
+    record::show_record(computer, summary);
+    host.program_ended(computer.screen());
+  });
+}
+
+// `run_on` over the front end asked for; else over the first of the table
+// that can run here, and the next when it turns out it cannot; else the
+// last, to say why not.
+template <class RunOn>
+void run_on_a_front_end(const app::Options& options, const RunOn& run_on) {
+  if (options.front_end != nullptr) return run_on(*options.front_end);
   const auto table = app::front_ends();
   for (const host::FrontEnd* f : table.first(table.size() - 1)) {
     if (!f->can_run_here()) continue;
     try {
-      return f->run(options.settings, program);
+      return run_on(*f);
     } catch (const host::Unavailable&) {
       // nothing shown yet: the next one
     }
   }
-  table.back()->run(options.settings, program);
+  run_on(*table.back());
+}
+
+// Every front end has put its screen back as it found it by the time its
+// exception arrives here.
+template <class RunOn>
+int play(const app::Options& options, const RunOn& run_on) {
+  try {
+    run_on_a_front_end(options, run_on);
+    return 0;
+  } catch (const pc98::ProgramBreak& b) {
+    return b.status();
+  } catch (const host::Unavailable& e) {
+    std::fprintf(stderr, "kuku: %s\n", e.what());
+    return host::EXIT_USAGE;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kuku: %s\n", e.what());
+    return host::EXIT_ERROR;
+  }
+}
+
+// kuku --record: what is kept, read before any front end starts, shown on
+// the one a drill would take.
+int show_record(const app::Options& options) {
+  const std::optional<record::RecordSummary> summary = app::read_record_summary();
+  if (!summary) return host::EXIT_ERROR;
+  return play(options, [&](const host::FrontEnd& f) { show_record_on(f, options, *summary); });
 }
 
 }  // namespace
@@ -50,18 +93,10 @@ int main(int argc, char** argv) {
     std::printf("kuku %s\n", KUKU_VERSION);
     return 0;
   }
-  // Every front end has put its screen back as it found it by the time its
-  // exception arrives here.
-  try {
-    run_on_a_front_end(options);
-    return 0;
-  } catch (const pc98::ProgramBreak& b) {
-    return b.status();
-  } catch (const host::Unavailable& e) {
-    std::fprintf(stderr, "kuku: %s\n", e.what());
-    return host::EXIT_USAGE;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "kuku: %s\n", e.what());
-    return host::EXIT_ERROR;
-  }
+  if (options.record && options.record_task == app::RecordTask::None) return show_record(options);
+  if (options.record) return app::run_record_task(options);
+  app::DrillRecord record(options.keep_record);
+  const int status = play(options, [&](const host::FrontEnd& f) { run_drill_on(f, options, record); });
+  std::fputs(record.closing_words().c_str(), stderr);
+  return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -85,9 +86,45 @@ std::string options_of_another(const host::FrontEnd* front_end, const std::vecto
   return "";
 }
 
+// The tasks of --record.
+struct RecordTaskOption {
+  std::string_view name;
+  std::string_view value_name;  // empty for none
+  RecordTask task;
+  std::string_view what;
+};
+constexpr RecordTaskOption RECORD_TASKS[] = {
+    {"csv", "", RecordTask::Csv, "write every answer kept to standard output, as CSV"},
+    {"import", "FILE", RecordTask::Import, "add the answers of a CSV file (as --csv writes it)"},
+    {"forget", "", RecordTask::Forget, "delete every answer kept, after asking Y/N"},
+};
+
+const RecordTaskOption* record_task_named(std::string_view name) {
+  for (const RecordTaskOption& t : RECORD_TASKS) {
+    if (t.name == name) return &t;
+  }
+  return nullptr;
+}
+
+const RecordTaskOption& record_task_option(RecordTask task) {
+  return *std::find_if(std::begin(RECORD_TASKS), std::end(RECORD_TASKS),
+                       [&](const RecordTaskOption& t) { return t.task == task; });
+}
+
+// The error for --record and its tasks given as they cannot be used, "" for none.
+std::string record_options_refused(const Options& o) {
+  const std::string task =
+      o.record_task == RecordTask::None ? "" : "--" + std::string(record_task_option(o.record_task).name);
+  if (!o.record) return task.empty() ? "" : task + " goes with --record, as in kuku --record " + task;
+  if (!o.keep_record) return "--record and --no-record exclude each other";
+  if (task.empty()) return "";  // the record screen, on a front end as a drill is
+  if (o.front_end != nullptr || !o.settings.empty()) return task + " plays no drill, so it takes no front end";
+  return "";
+}
+
 }  // namespace
 
-// The front ends by name, each with its options.
+// The front ends by name, each with its options; the tasks of --record.
 std::string usage_line() {
   std::vector<const host::FrontEnd*> by_name(front_ends().begin(), front_ends().end());
   std::sort(by_name.begin(), by_name.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
@@ -97,7 +134,12 @@ std::string usage_line() {
     choices += "--" + std::string(f->name);
     for (const host::Option& o : f->options) choices += " [" + option_text(o.name, o.value_name) + "]";
   }
-  return "usage: kuku [" + choices + "] [--help] [--version]\n";
+  std::string tasks;
+  for (const RecordTaskOption& t : RECORD_TASKS) {
+    tasks += (tasks.empty() ? "" : " | ") + option_text(t.name, t.value_name);
+  }
+  return "usage: kuku [" + choices + "] [--no-record] [--help] [--version]\n       kuku --record [" + choices +
+         "]\n       kuku --record (" + tasks + ")\n";
 }
 
 std::string usage_text() {
@@ -106,7 +148,12 @@ std::string usage_text() {
   for (const host::FrontEnd* f : front_ends()) {
     for (const host::Option& o : f->options) text += help_line(option_text(o.name, o.value_name), o.what);
   }
-  return text + "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
+  text += help_line("--no-record", "play without keeping the answers");
+  text += help_line("--record", "instead of a drill, the record screen (any key ends it), or with one of these:");
+  for (const RecordTaskOption& t : RECORD_TASKS) text += help_line(option_text(t.name, t.value_name), t.what);
+  return text +
+         "Each answer is kept in $XDG_DATA_HOME/kuku/record.sqlite3 (XDG_DATA_HOME is ~/.local/share unless set).\n"
+         "Keys: digits and Enter answer, Backspace corrects, F1 or Esc quits (then Y or N).\n";
 }
 
 Options parse_options(int argc, const char* const* argv) {
@@ -118,10 +165,35 @@ Options parse_options(int argc, const char* const* argv) {
     const std::string_view name = arg.rfind("--", 0) == 0 ? arg.substr(2, arg.find('=') - 2) : std::string_view();
     const bool has_value = arg.find('=') != std::string_view::npos;
     const auto owned = name.empty() ? std::nullopt : find_option(name);
+    const RecordTaskOption* task = name.empty() ? nullptr : record_task_named(name);
     if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
+    } else if (arg == "--no-record") {
+      o.keep_record = false;
+    } else if (arg == "--record") {
+      o.record = true;
+    } else if (task != nullptr && (has_value || i + 1 < argc || task->value_name.empty())) {
+      if (o.record_task != RecordTask::None && o.record_task != task->task) {
+        o.error = "--" + std::string(record_task_option(o.record_task).name) + " and --" + std::string(task->name) +
+                  " exclude each other";
+        return o;
+      }
+      o.record_task = task->task;
+      if (!task->value_name.empty()) {
+        o.import_file = has_value ? std::string(arg.substr(arg.find('=') + 1)) : std::string(argv[++i]);
+        if (o.import_file.empty()) {
+          o.error = std::string(arg) + " needs a file";
+          return o;
+        }
+      } else if (has_value) {
+        o.error = "--" + std::string(task->name) + " takes no value";
+        return o;
+      }
+    } else if (task != nullptr) {
+      o.error = std::string(arg) + " needs a file";
+      return o;
     } else if (!has_value && !name.empty() && find_front_end(name) != nullptr) {
       const host::FrontEnd* f = find_front_end(name);
       // Whichever came last would silently win otherwise.
@@ -159,6 +231,7 @@ Options parse_options(int argc, const char* const* argv) {
     }
   }
   o.error = options_of_another(o.front_end, given);
+  if (o.error.empty()) o.error = record_options_refused(o);
   return o;
 }
 

@@ -61,4 +61,11 @@ std::string shown_text(std::string_view text) {
   return out;
 }
 
+std::string shown_path(const std::filesystem::path& path) {
+  const std::filesystem::path folder = path.parent_path();
+  if (folder.empty() || !path.has_filename()) return shown_text(path.string());
+  return shown_text(folder.string()) + (folder == folder.root_path() ? "" : "/") +
+         shown_text(path.filename().string());
+}
+
 }  // namespace host

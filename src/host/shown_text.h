@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,10 @@ inline constexpr std::string_view SHOWN_TEXT_CUT = "...";
 // longer than SHOWN_TEXT_CHARACTERS, it is cut there, never inside a
 // character or an escape, and ends with SHOWN_TEXT_CUT.
 std::string shown_text(std::string_view text);
+
+// A path as a message quotes it: its folder and its last name each as
+// shown_text shows them, so that the name of a file (such as the one a
+// record was set aside as) is never cut off after a long folder.
+std::string shown_path(const std::filesystem::path& path);
 
 }  // namespace host

@@ -55,15 +55,24 @@ class Host {
   virtual TimeOfDay local_time() = 0;
 };
 
+// What ended a run at once: the break key (Ctrl-C), a signal from outside
+// (SIGTERM, SIGHUP, an INT sent by kill), or the terminal or window gone.
+enum class BreakCause : std::uint8_t { BreakKey, Signal, Closed };
+
 // Thrown by a host to end the run at once, as the machine's break key does
-// (Ctrl-C, a closed terminal or window). Carries the process exit status.
+// (Ctrl-C, a closed terminal or window). Carries the process exit status and
+// its cause, which the exit status alone does not tell (a closed window
+// ends as Ctrl-C does, a lost terminal as a hang-up).
 class ProgramBreak : public std::runtime_error {
  public:
-  ProgramBreak(int status, const std::string& why) : std::runtime_error(why), status_(status) {}
+  ProgramBreak(int status, BreakCause cause, const std::string& why)
+      : std::runtime_error(why), status_(status), cause_(cause) {}
   int status() const { return status_; }
+  BreakCause cause() const { return cause_; }
 
  private:
   int status_;
+  BreakCause cause_;
 };
 
 }  // namespace pc98

@@ -29,6 +29,55 @@ TEST(Options, ChooseTheFrontEndAndItsSettings) {
   EXPECT_TRUE(parse({"--version"}).version);
 }
 
+// The record is kept unless --no-record; --record is a task on the record
+// instead of a drill, given as one of its options.
+TEST(Options, KeepTheRecordOrDoATaskOnIt) {
+  EXPECT_TRUE(parse({}).keep_record);
+  EXPECT_FALSE(parse({}).record);
+  const app::Options plain = parse({"--no-record", "--window", "--mute"});
+  EXPECT_FALSE(plain.keep_record);
+  EXPECT_EQ(plain.front_end, app::find_front_end("window"));
+  EXPECT_EQ(plain.error, "");
+  struct Row {
+    std::vector<const char*> args;
+    app::RecordTask task;
+    const char* file;
+  };
+  for (const Row& r : {Row{{"--record"}, app::RecordTask::None, ""},
+                       Row{{"--window", "--record", "--scale", "2"}, app::RecordTask::None, ""},
+                       Row{{"--record", "--csv"}, app::RecordTask::Csv, ""},
+                       Row{{"--csv", "--record"}, app::RecordTask::Csv, ""},
+                       Row{{"--record", "--forget"}, app::RecordTask::Forget, ""},
+                       Row{{"--record", "--import", "old.csv"}, app::RecordTask::Import, "old.csv"},
+                       Row{{"--import=--odd name.csv", "--record"}, app::RecordTask::Import, "--odd name.csv"}}) {
+    const app::Options o = parse(r.args);
+    EXPECT_EQ(o.error, "") << testing::PrintToString(r.args);
+    EXPECT_TRUE(o.record);
+    EXPECT_EQ(o.record_task, r.task);
+    EXPECT_EQ(o.import_file, r.file);
+  }
+}
+
+TEST(Options, RefuseTheRecordsTasksWhereTheyCannotBeUsed) {
+  struct Row {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  for (const Row& r : {
+           Row{{"--csv"}, "--csv goes with --record, as in kuku --record --csv"},
+           Row{{"--import", "a.csv"}, "--import goes with --record, as in kuku --record --import"},
+           Row{{"--record", "--csv", "--forget"}, "--csv and --forget exclude each other"},
+           Row{{"--record", "--import"}, "--import needs a file"},
+           Row{{"--record", "--import="}, "--import= needs a file"},
+           Row{{"--record", "--csv=x"}, "--csv takes no value"},
+           Row{{"--record", "--csv", "--no-record"}, "--record and --no-record exclude each other"},
+           Row{{"--record", "--csv", "--terminal"}, "--csv plays no drill, so it takes no front end"},
+           Row{{"--record", "--forget", "--scale", "2"}, "--forget plays no drill, so it takes no front end"},
+       }) {
+    EXPECT_EQ(parse(r.args).error, r.error) << testing::PrintToString(r.args);
+  }
+}
+
 TEST(Options, RefuseWhatTheyCannotUse) {
   for (const auto& args : std::vector<std::vector<const char*>>{
            {"--frobnicate"}, {"-x"}, {"file.txt"}, {"--scale"}, {"--scale", "0"}, {"--scale", "9"},
@@ -42,7 +91,7 @@ TEST(Options, RefuseWhatTheyCannotUse) {
 // The usage and --help list every front end of the table with its own
 // options, so a front end's folder is all that adds one.
 TEST(Options, UsageAndHelpComeFromTheTable) {
-  const std::string line = app::usage_line();
+  std::string line = app::usage_line();
   const std::string help = app::usage_text();
   for (const host::FrontEnd* f : app::front_ends()) {
     const std::string name = "--" + std::string(f->name);
@@ -56,14 +105,28 @@ TEST(Options, UsageAndHelpComeFromTheTable) {
     }
   }
   // One choice a front end, by name, each with its own options and no
-  // other's: [--a [--x] | --b [--y N]] [--help] [--version].
-  const std::string head = "usage: kuku [", tail = "] [--help] [--version]\n";
+  // other's: [--a [--x] | --b [--y N]] [--no-record] [--help] [--version];
+  // then the record screen with the same choices, and the record's tasks,
+  // each on a line of its own.
+  const std::string tasks = "       kuku --record (--csv | --import FILE | --forget)\n";
+  ASSERT_GT(line.size(), tasks.size());
+  EXPECT_EQ(line.substr(line.size() - tasks.size()), tasks);
+  for (const char* option : {"  --no-record ", "  --record ", "  --csv ", "  --import FILE ", "  --forget "}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+  line.resize(line.size() - tasks.size());
+  const std::size_t screen_at = line.find("\n       kuku --record [");
+  ASSERT_NE(screen_at, std::string::npos) << line;
+  const std::string screen = line.substr(screen_at + 1);
+  line.resize(screen_at + 1);
+  const std::string head = "usage: kuku [", tail = "] [--no-record] [--help] [--version]\n";
   ASSERT_EQ(line.rfind(head, 0), 0u) << line;
   ASSERT_GT(line.size(), head.size() + tail.size());
   ASSERT_EQ(line.compare(line.size() - tail.size(), tail.size(), tail), 0) << line;
   std::vector<const host::FrontEnd*> by_name(app::front_ends().begin(), app::front_ends().end());
   std::sort(by_name.begin(), by_name.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
   std::string choices = line.substr(head.size(), line.size() - head.size() - tail.size());
+  EXPECT_EQ(screen, "       kuku --record [" + choices + "]\n");
   for (std::size_t i = 0; i < by_name.size(); ++i) {
     const std::size_t bar = choices.find(" | ");
     const std::string choice = choices.substr(0, bar);

@@ -72,10 +72,10 @@ for d in "${dirs[@]}"; do
 done
 
 # Run-time dependencies are the libraries the binaries link (terminfo's
-# libtinfo, SDL2, Xlib, libc, libstdc++); the font is compiled in, so it is
-# no dependency.
+# libtinfo, SDL2, Xlib, SQLite for the record, libc, libstdc++); the font is
+# compiled in, so it is no dependency.
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0 libx11-6; do
+for lib in libc6 libstdc++6 libtinfo6 libsdl2-2.0-0 libx11-6 libsqlite3-0; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ "$depends" != *xfonts-shinonome* ]] || fail "Depends names the font: $depends"

@@ -25,6 +25,7 @@
 #include "drill_screen.h"
 #include "kuku_in_shell.h"
 #include "pc98/keyboard.h"
+#include "record_sqlite/sqlite_store.h"
 #include "support/child_process.h"
 #include "support/process.h"
 #include "tmux_pane.h"
@@ -318,14 +319,16 @@ TEST_F(TerminalRobustness, TakesNoKeyWhileTheTerminalIsTooSmall) {
 }
 
 // Starts kuku on the pane's terminal as a process of this test, in a session
-// of its own, so that its exit status is seen exactly; stderr goes to a file.
-std::unique_ptr<test::Child> spawn_kuku(const std::string& tty, const std::string& errors) {
+// of its own, so that its exit status is seen exactly; stderr goes to a
+// file, and its record is kept in `home`.
+std::unique_ptr<test::Child> spawn_kuku(const std::string& tty, const std::string& errors, const std::string& home) {
   test::ChildStreams streams;
   streams.input = tty;
   streams.errors = errors;
   streams.new_session = true;
   return std::make_unique<test::Child>(std::vector<std::string>{KUKU_BINARY},
-                                       std::vector<std::string>{"TERM=tmux-256color", "LANG=C.UTF-8"}, streams);
+                                       std::vector<std::string>{"TERM=tmux-256color", "LANG=C.UTF-8", "HOME=" + home},
+                                       streams);
 }
 
 // The processes left in a session: none once its leader has ended cleanly.
@@ -347,20 +350,22 @@ int processes_in_session(pid_t session) {
 // ending tmux. The closed terminal cannot be read back, so what is checked
 // is what the program does: it ends at once, by its own way out (status 129,
 // as for a hang-up), with nothing on stderr (no error, no sanitizer report)
-// and nothing left running.
+// and nothing left running, the drill kept as closed.
 TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
   struct Closing {
     const char* wait;
     const char* keys;  // from a new question to that wait
     std::function<bool(const Grid&)> reached;
     const char* close;
+    record::Ending kept_as;  // once the score is shown, the drill has ended with Y
   };
   const std::vector<Closing> closings = {
       {"for an answer", "4", [](const Grid& g) { return read_drill(g) && read_drill(g)->field == "4"; },
-       "kill-pane -t kuku"},
+       "kill-pane -t kuku", record::Ending::Closed},
       {"at the quit prompt", "F1", [](const Grid& g) { return read_drill(g) && read_drill(g)->asking_to_quit; },
-       "kill-server"},
-      {"on the score screen", "F1 y", [](const Grid& g) { return e2e::score_shown(g, 0); }, "kill-pane -t kuku"},
+       "kill-server", record::Ending::Closed},
+      {"on the score screen", "F1 y", [](const Grid& g) { return e2e::score_shown(g, 0); }, "kill-pane -t kuku",
+       record::Ending::Confirmed},
   };
   const e2e::TempDir temp;
   const std::string& dir = temp.path();
@@ -368,7 +373,7 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
     SCOPED_TRACE(c.wait);
     TmuxPane pane(80, 25, "sleep 600");  // holds the terminal and reads nothing
     const std::string tty = pane.tmux("display-message -t kuku -p '#{pane_tty}'");
-    const auto kuku = spawn_kuku(tty.substr(0, tty.find('\n')), dir + "/stderr");
+    const auto kuku = spawn_kuku(tty.substr(0, tty.find('\n')), dir + "/stderr", dir);
     ASSERT_TRUE(kuku->started());
     EXPECT_TRUE(pane.wait_for([](const Grid& g) { return e2e::open_question(g).has_value(); }));
     pane.keys(c.keys);
@@ -383,6 +388,10 @@ TEST(TerminalRobustnessClosed, EndsAtOnceWhenTheTerminalIsClosed) {
     EXPECT_EQ(*status, 129);
     EXPECT_EQ(test::read_file(dir + "/stderr"), "");
     EXPECT_EQ(processes_in_session(kuku->pid()), 0);
+    const std::vector<record::Session> kept =
+        record_sqlite::SqliteStore(dir + "/.local/share/kuku/record.sqlite3").sessions();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().ending, c.kept_as);
   }
 }
 

@@ -31,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "drill/drill.h"
@@ -38,6 +39,8 @@
 #include "glyph/font.h"
 #include "glyph/painter.h"
 #include "host/window/beeper.h"
+#include "record/screen.h"
+#include "record_sqlite/sqlite_store.h"
 #include "support/child_process.h"
 #include "support/glyph_reading.h"
 #include "support/process.h"
@@ -247,6 +250,8 @@ class WindowEndToEnd : public ::testing::Test {
   }
 
   fs::path log() const { return dir_ / "kuku.log"; }
+  // What kuku kept of its drills, in the test's home.
+  record_sqlite::SqliteStore record() const { return record_sqlite::SqliteStore(dir_ / ".local/share/kuku/record.sqlite3"); }
   std::string log_text() const {
     std::ifstream in(log());
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -423,6 +428,21 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
   keys("space");
   EXPECT_EQ(kuku_->wait(10s), 0);
 
+  // Kept as the window's drill: the right answer and the wrong one, ended with Y.
+  const std::vector<record::Answer> kept = record().answers();
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(std::pair(int{kept[0].left}, int{kept[0].right}), std::pair(q->left, q->right));
+  EXPECT_EQ(kept[0].answer, product);
+  EXPECT_TRUE(kept[0].correct);
+  EXPECT_EQ(std::pair(int{kept[1].left}, int{kept[1].right}), std::pair(next->left, next->right));
+  EXPECT_EQ(kept[1].answer, wrong);
+  EXPECT_FALSE(kept[1].correct);
+  for (const record::Answer& a : kept) EXPECT_EQ(a.front_end, record::FrontEnd::Window);
+  const std::vector<record::Session> drills = record().sessions();
+  ASSERT_EQ(drills.size(), 1u);
+  EXPECT_EQ(drills[0].ending, record::Ending::Confirmed);
+  EXPECT_EQ(drills[0].score, 50);
+
   const std::vector<Burst> b = bursts(audio());
   ASSERT_EQ(b.size(), 2u) << "the two bells of the wrong answer";
   for (const Burst& x : b) {
@@ -438,6 +458,41 @@ TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {
   ASSERT_TRUE(shot_when([&](const Shot& x) { return question_in(x, YELLOW).has_value(); }));
   keys("ctrl+c");
   EXPECT_EQ(kuku_->wait(5s), 130);
+  ASSERT_EQ(record().sessions().size(), 1u);
+  EXPECT_EQ(record().sessions()[0].ending, record::Ending::Interrupted);
+}
+
+// kuku --window --record: the record screen in the window, each fact's box
+// in the colour of how it went last; any key ends it.
+TEST_F(WindowEndToEnd, TheRecordScreenShowsEachFactInItsColour) {
+  // 2 x 3 right at once, 4 x 5 right after a wrong answer, 6 x 7 missed.
+  record::Answer a;
+  a.session_started = {1798677000000, 540};
+  a.front_end = record::FrontEnd::Terminal;
+  std::vector<record::Answer> answers;
+  for (const auto& [left, right, answer] : {std::tuple{2, 3, 6}, {4, 5, 21}, {4, 5, 20}, {6, 7, 41}}) {
+    a.left = static_cast<std::uint8_t>(left);
+    a.right = static_cast<std::uint8_t>(right);
+    a.answer = static_cast<std::uint16_t>(answer);
+    a.correct = left * right == answer;
+    a.answered_at.unix_ms = a.session_started.unix_ms + 1000 * static_cast<std::int64_t>(answers.size() + 1);
+    answers.push_back(a);
+  }
+  record().add_answers(answers);
+  start_x();
+  start_kuku({"--scale", "2", "--record"});
+  // The box of a fact: the first text column of its cell, halfway down.
+  const auto box = [](const Shot& x, int left, int right) {
+    return x.machine((record::FIRST_CELL_COLUMN - 1 + right * record::CELL_COLUMNS) * 8 + 4,
+                     (record::FIRST_FACT_ROW - 1 + left * record::FACT_ROW_STEP) * 16 + 8);
+  };
+  const auto shot = shot_when([&](const Shot& x) { return box(x, 2, 3) == 0x00FF00; });
+  ASSERT_TRUE(shot) << "no green box for 2 x 3";
+  EXPECT_EQ(box(*shot, 4, 5), YELLOW);
+  EXPECT_EQ(box(*shot, 6, 7), RED);
+  EXPECT_EQ(box(*shot, 7, 6), BLACK) << "never asked";
+  keys("Escape");
+  EXPECT_EQ(kuku_->wait(10s), 0);
 }
 
 // Rows of the shot with something other than black in them: the picture's,
@@ -770,6 +825,8 @@ TEST_F(WindowEndToEnd, SignalsEndTheRunWithTheirStatusInEveryState) {
       kuku_->signal(c.signo);
       EXPECT_EQ(kuku_->wait(5s), c.status);
       kuku_.reset();
+      EXPECT_EQ(record().sessions().back().ending,
+                c.signo == SIGINT ? record::Ending::Interrupted : record::Ending::Signal);
     }
   }
 }
@@ -782,12 +839,16 @@ TEST_F(WindowEndToEnd, AWindowClosedOrLostEndsWithItsStatusAndOneSentence) {
     How how;
     int status;
     const char* said;
+    // A window lost is a fault, which ends the drill with no word: a drill
+    // with no answer and no end has nothing to keep.
+    std::optional<record::Ending> kept_as;
   };
-  const Case cases[] = {{How::Asked, 130, ""},
-                        {How::Destroyed, 1, "kuku: the window was lost: the X server closed it or went away\n"},
-                        {How::Killed, 1, "kuku: the window was lost: the X server closed it or went away\n"}};
+  const Case cases[] = {{How::Asked, 130, "", record::Ending::Closed},
+                        {How::Destroyed, 1, "kuku: the window was lost: the X server closed it or went away\n", {}},
+                        {How::Killed, 1, "kuku: the window was lost: the X server closed it or went away\n", {}}};
   start_x();
   for (const Case& c : cases) {
+    const std::size_t kept = record().sessions().size();
     start_kuku();
     ASSERT_TRUE(shot_when(question_shown));
     Display* d = XOpenDisplay(display_.c_str());
@@ -811,6 +872,11 @@ TEST_F(WindowEndToEnd, AWindowClosedOrLostEndsWithItsStatusAndOneSentence) {
     kuku_.reset();
     EXPECT_EQ(log_text(), c.said);
     fs::remove(log());
+    const std::vector<record::Session> drills = record().sessions();
+    ASSERT_EQ(drills.size(), kept + (c.kept_as ? 1 : 0));
+    if (c.kept_as) {
+      EXPECT_EQ(drills.back().ending, *c.kept_as);
+    }
   }
 }
 
@@ -1116,13 +1182,14 @@ std::string silent_display_sentence(const std::string& display) {
 }
 
 // kuku started with `args` and no other variable than DISPLAY (and the
-// sanitizers'), its output in `log`.
+// sanitizers'), its output in `log`. Without HOME it would keep its record
+// in the real home, were a drill to start: it keeps none.
 Child kuku_on_display(const std::string& display, std::vector<std::string> args, const fs::path& log) {
   std::vector<std::string> env = {"DISPLAY=" + display, "LSAN_OPTIONS=detect_leaks=0"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   }
-  args.insert(args.begin(), KUKU_BINARY);
+  args.insert(args.begin(), {KUKU_BINARY, "--no-record"});
   return Child(args, env, test::output_to(log.string()));
 }
 

@@ -46,4 +46,19 @@ TEST(ShownText, EscapesControlBytesAndCutsLongText) {
   }
 }
 
+// A path's last name is shown whole however long its folder is.
+TEST(ShownText, APathShowsItsFolderAndItsNameEachAsText) {
+  const std::string long_folder = "/home/" + std::string(70, 'f');
+  struct Row {
+    std::string path, shown;
+  };
+  for (const Row& r : {Row{"/home/u/.local/share/kuku/record.sqlite3", "/home/u/.local/share/kuku/record.sqlite3"},
+                       Row{long_folder + "/record.sqlite3.unreadable-20261231-090507",
+                           "/home/" + std::string(51, 'f') + ".../record.sqlite3.unreadable-20261231-090507"},
+                       Row{"/tmp/x\x1b[2J/a\x07", "/tmp/x\\x1B[2J/a\\x07"}, Row{"/record", "/record"},
+                       Row{"record", "record"}, Row{"/", "/"}}) {
+    EXPECT_EQ(host::shown_path(r.path), r.shown) << r.path;
+  }
+}
+
 }  // namespace

@@ -178,7 +178,7 @@ void TerminalHost::take_input_until(std::optional<Clock::time_point> deadline, p
         output_.add(session_.codes().enter);
         repaint();
       } else {
-        throw pc98::ProgramBreak(exit_status_for_signal(signo), "ended by a signal");
+        throw pc98::ProgramBreak(exit_status_for_signal(signo), pc98::BreakCause::Signal, "ended by a signal");
       }
     }
   }
@@ -198,7 +198,9 @@ void TerminalHost::read_keys(pc98::KeyBuffer& keyboard) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) break;  // someone else took the bytes
     // Nothing more can come: the terminal has gone (raw mode has no end-of-file key).
-    if (n <= 0) throw pc98::ProgramBreak(exit_status_for_signal(SIGHUP), "the terminal went away");
+    if (n <= 0) {
+      throw pc98::ProgramBreak(exit_status_for_signal(SIGHUP), pc98::BreakCause::Closed, "the terminal went away");
+    }
     std::vector<Input> inputs;
     decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), inputs);
     escape_deadline_ = decoder_.pending() ? std::optional(Clock::now() + ESCAPE_WAIT) : std::nullopt;
@@ -208,7 +210,9 @@ void TerminalHost::read_keys(pc98::KeyBuffer& keyboard) {
 
 void TerminalHost::take(const std::vector<Input>& inputs, pc98::KeyBuffer& keyboard) {
   for (const Input& in : inputs) {
-    if (in.kind == Input::Kind::Break) throw pc98::ProgramBreak(exit_status_for_signal(SIGINT), "interrupted");
+    if (in.kind == Input::Kind::Break) {
+      throw pc98::ProgramBreak(exit_status_for_signal(SIGINT), pc98::BreakCause::BreakKey, "interrupted");
+    }
     if (in.kind == Input::Kind::Suspend) {
       suspend();
     } else if (!too_small()) {

@@ -42,12 +42,14 @@ std::string display_names() {
   return names.empty() ? "(none is named)" : names;
 }
 
-[[noreturn]] void end_by_break() { throw pc98::ProgramBreak(host::EXIT_BREAK, "interrupted"); }
+[[noreturn]] void end_by_break(pc98::BreakCause cause) {
+  throw pc98::ProgramBreak(host::EXIT_BREAK, cause, cause == pc98::BreakCause::Closed ? "closed" : "interrupted");
+}
 
 // The run ends with the status of the last signal that has come, if any.
 void end_on_signals(host::SignalPipe& signals) {
   if (const std::vector<int> taken = signals.take(); !taken.empty()) {
-    throw pc98::ProgramBreak(host::exit_status_for_signal(taken.back()), "ended by a signal");
+    throw pc98::ProgramBreak(host::exit_status_for_signal(taken.back()), pc98::BreakCause::Signal, "ended by a signal");
   }
 }
 
@@ -313,10 +315,10 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
   const bool text_of_press = std::exchange(press_may_type_text_, false);
   switch (e.type) {
     case SDL_QUIT:
-      end_by_break();
+      end_by_break(pc98::BreakCause::Closed);
     case SDL_WINDOWEVENT:
       // Closing the window ends the run as Ctrl-C does: broken off, not finished.
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_by_break();
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) end_by_break(pc98::BreakCause::Closed);
       // Window managers keep the window from growing smaller than the machine's
       // screen; without one, nothing else does.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (e.window.data1 < W || e.window.data2 < H)) {
@@ -328,7 +330,7 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
       digits_need_shift_.reset();
       return;
     case SDL_KEYDOWN:
-      if (is_break_key(e.key)) end_by_break();
+      if (is_break_key(e.key)) end_by_break(pc98::BreakCause::BreakKey);
       press_may_type_text_ = may_type_text(e.key.keysym.scancode, e.key.keysym.sym);
       if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
         if (e.key.repeat == 0) toggle_full_screen();

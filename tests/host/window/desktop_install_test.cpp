@@ -16,12 +16,19 @@ namespace {
 
 const std::filesystem::path prefix = KUKU_INSTALL_PREFIX;
 
-std::map<std::string, std::string> desktop_entry_keys() {
+// The keys of one group of the installed entry ("Desktop Entry", or an
+// action's "Desktop Action NAME").
+std::map<std::string, std::string> desktop_entry_keys(const std::string& group = "Desktop Entry") {
   std::ifstream in(prefix / "share/applications/kuku.desktop");
   std::map<std::string, std::string> keys;
+  bool in_group = false;
   for (std::string line; std::getline(in, line);) {
+    if (line.rfind('[', 0) == 0) {
+      in_group = line == "[" + group + "]";
+      continue;
+    }
     const auto eq = line.find('=');
-    if (eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
+    if (in_group && eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
   }
   return keys;
 }
@@ -32,6 +39,15 @@ std::filesystem::path icon_path(const std::string& name, int size) {
 }
 
 constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The menu offers the record screen beside the drill, in the window.
+TEST(DesktopInstall, EntryOffersTheRecordAsAnAction) {
+  EXPECT_EQ(desktop_entry_keys().at("Exec"), "kuku --window");
+  EXPECT_EQ(desktop_entry_keys().at("Actions"), "record;");
+  const auto action = desktop_entry_keys("Desktop Action record");
+  EXPECT_EQ(action.at("Exec"), "kuku --window --record");
+  EXPECT_EQ(action.at("Name[ja]"), "きろく");
+}
 
 TEST(DesktopInstall, EntryNamesTheInstalledIconAndTheWindowClass) {
   const auto keys = desktop_entry_keys();

@@ -1,0 +1,116 @@
+#include "app/drill_record.h"
+
+#include <time.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "drill/program.h"
+#include "host/front_end.h"
+#include "host/shown_text.h"
+#include "host/system_clock.h"
+#include "record/keeper.h"
+#include "record_sqlite/sqlite_store.h"
+
+namespace app {
+
+namespace {
+
+// The system's clocks: the time of day in the local time zone, and the
+// monotonic clock for how long an answer took.
+class SystemClock : public record::Clock {
+ public:
+  record::Moment now() override {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    tm local{};
+    localtime_r(&t.tv_sec, &local);
+    return {static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000,
+            static_cast<std::int16_t>(local.tm_gmtoff / 60)};
+  }
+  std::uint64_t steady_ms() override { return host::system_monotonic_ns() / 1'000'000; }
+};
+
+// This user's record, opened at the first write after the session's start,
+// so that opening it (the file read through once, the session's first row
+// synced) comes after the drill's first frame rather than before it. A
+// fault opening it is the first write's.
+class RecordOpenedWhenWritten : public record::Store {
+ public:
+  void start_session(const record::Session& session) override { started_ = session; }
+  void add_answer(const record::Answer& answer, const record::Session& session) override {
+    opened().add_answer(answer, session);
+  }
+  void end_session(const record::Session& session) override { opened().end_session(session); }
+  std::vector<record::Answer> answers() override { return opened().answers(); }
+  std::vector<record::Session> sessions() override { return opened().sessions(); }
+
+  // Where an unreadable file was set aside when the record was opened.
+  std::optional<std::filesystem::path> set_aside() const {
+    return store_ ? store_->set_aside() : std::nullopt;
+  }
+
+ private:
+  record_sqlite::SqliteStore& opened() {
+    if (!store_) {
+      store_ = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
+      store_->start_session(started_);
+    }
+    return *store_;
+  }
+
+  record::Session started_;
+  std::unique_ptr<record_sqlite::SqliteStore> store_;
+};
+
+}  // namespace
+
+std::string set_aside_words(const std::filesystem::path& aside) {
+  return "kuku: the record could not be read, so it was set aside as " + host::shown_path(aside) +
+         " and a new one begun\n";
+}
+
+record::Ending ending_of(const pc98::ProgramBreak& b) {
+  switch (b.cause()) {
+    case pc98::BreakCause::BreakKey:
+      return record::Ending::Interrupted;
+    case pc98::BreakCause::Closed:
+      return record::Ending::Closed;
+    case pc98::BreakCause::Signal:
+      break;
+  }
+  // An INT sent by kill breaks off as Ctrl-C does.
+  return b.status() == host::exit_status_for_signal(SIGINT) ? record::Ending::Interrupted : record::Ending::Signal;
+}
+
+void DrillRecord::play(pc98::Machine& computer, std::string_view front_end) {
+  if (!keep_) {
+    drill::run_program(computer);
+    return;
+  }
+  const std::optional<record::FrontEnd> kept_as = record::front_end_named(front_end);
+  RecordOpenedWhenWritten store;
+  SystemClock clock;
+  record::Keeper keeper(kept_as ? &store : nullptr, clock, kept_as.value_or(record::FrontEnd::Terminal),
+                        kept_as ? "" : "the record has no name for the front end " + std::string(front_end));
+  // Said however the drill ends.
+  struct Closing {
+    const RecordOpenedWhenWritten& store;
+    const record::Keeper& keeper;
+    std::string& words;
+    ~Closing() {
+      if (const auto aside = store.set_aside()) words += set_aside_words(*aside);
+      if (!keeper.trouble().empty()) words += "kuku: this session's answers were not kept: " + keeper.trouble() + "\n";
+    }
+  } closing{store, keeper, closing_words_};
+  try {
+    drill::run_program(computer, &keeper);
+  } catch (const pc98::ProgramBreak& b) {
+    keeper.end(ending_of(b));
+    throw;
+  }
+}
+
+}  // namespace app
