@@ -1,12 +1,11 @@
 #include "app/drill_record.h"
 
-#include <time.h>
-
 #include <csignal>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "app/system_moment.h"
 #include "drill/program.h"
 #include "host/front_end.h"
 #include "host/shown_text.h"
@@ -22,14 +21,7 @@ namespace {
 // monotonic clock for how long an answer took.
 class SystemClock : public record::Clock {
  public:
-  record::Moment now() override {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    tm local{};
-    localtime_r(&t.tv_sec, &local);
-    return {static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000,
-            static_cast<std::int16_t>(local.tm_gmtoff / 60)};
-  }
+  record::Moment now() override { return system_moment(); }
   std::uint64_t steady_ms() override { return host::system_monotonic_ns() / 1'000'000; }
 };
 

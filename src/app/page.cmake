@@ -41,7 +41,8 @@ set_source_files_properties(${picture} TARGET_DIRECTORY kuku_page PROPERTIES COM
 # the record's keeper and summary, and the page's record but its reading. Names are the wasm's, with '.' for a space.
 set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*"
                 "host::browser::Narrator::*" "host::browser::BrowserHost::present*" "view::*" "app::*"
-                "record::Keeper::*" "record::summarize*" "record_indexeddb::(anonymous.namespace)::*"
+                "record::Keeper::*" "record::summarize*" "record::answers_of_csv*"
+                "record_indexeddb::(anonymous.namespace)::*" "record_indexeddb::additions_of*" "kuku_csv" "kuku_import"
                 "record_indexeddb::IndexedDbStore::*_session*" "record_indexeddb::IndexedDbStore::add_answer*"
                 "record_indexeddb::IndexedDbStore::answers*" "record_indexeddb::IndexedDbStore::sessions*")
 list(JOIN never_waits "\n" never_waits)
@@ -55,7 +56,7 @@ target_link_options(kuku_page PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web
   -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_kuku_key,_kuku_text,_kuku_canvas_size,_kuku_page_left,_kuku_page_back
+  -sEXPORTED_FUNCTIONS=_main,_kuku_key,_kuku_text,_kuku_canvas_size,_kuku_page_left,_kuku_page_back,_kuku_csv,_kuku_import
   -sEXPORTED_RUNTIME_METHODS=ccall
   -sINCOMING_MODULE_JS_API=[instantiateWasm]
   -sTEXTDECODER=2

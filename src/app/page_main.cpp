@@ -9,22 +9,25 @@
 // the drill's machine is left as it was, so that the drill goes on where it
 // stood once any key ends the record screen.
 #include <emscripten.h>
-#include <time.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "app/page_words.h"
+#include "app/system_moment.h"
 #include "drill/program.h"
 #include "host/browser/browser_host.h"
 #include "host/browser/keys.h"
 #include "host/system_clock.h"
 #include "host/typed_characters.h"
 #include "pc98/machine.h"
+#include "record/csv.h"
 #include "record/keeper.h"
 #include "record/screen.h"
+#include "record_indexeddb/import.h"
 #include "record_indexeddb/indexeddb_store.h"
+#include "record_indexeddb/rows.h"
 
 namespace {
 
@@ -53,14 +56,7 @@ std::uint64_t steady_ms() { return host::system_monotonic_ns() / 1'000'000; }
 // screen shows, so that an answer's time is the pupil's at the question.
 class PageClock : public record::Clock {
  public:
-  record::Moment now() override {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    tm local{};
-    localtime_r(&t.tv_sec, &local);
-    return {static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000,
-            static_cast<std::int16_t>(local.tm_gmtoff / 60)};
-  }
+  record::Moment now() override { return app::system_moment(); }
   std::uint64_t steady_ms() override { return ::steady_ms() - aside_ms_; }
   // Time that is no answer's.
   void set_aside(std::uint64_t ms) { aside_ms_ += ms; }
@@ -144,6 +140,54 @@ extern "C" EMSCRIPTEN_KEEPALIVE void kuku_page_left() {
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void kuku_page_back() {
   if (drill_keeper != nullptr) drill_keeper->resume();
+}
+
+// The record's files, which the page works while the record screen shows;
+// it reads the record before it calls in.
+EM_JS(void, page_save_csv, (const char* csv, int length, int answers), {
+  kuku_page.saveCsv(HEAPU8.slice(csv, csv + length), answers);
+});
+EM_JS(void, page_import_bytes, (char* into), { kuku_page.importBytes(HEAPU8.subarray(into)); });
+EM_JS(void, page_import_refused, (int line, const char* why, int length), {
+  kuku_page.importRefused(line, UTF8ToString(why, length));
+});
+EM_JS(void, page_import_add, (const double* answers, int answer_count, const double* sessions, int session_count,
+                              int already_kept), {
+  kuku_page.importAdd(HEAPF64.subarray(answers >> 3), answer_count, HEAPF64.subarray(sessions >> 3), session_count,
+                      already_kept);
+});
+
+// A file to read in larger than this is no record of answers (a decade of
+// drills is a few megabytes), and would not fit the page's memory.
+constexpr int MOST_IMPORT_BYTES = 32 << 20;
+
+// The CSV of every answer kept, as kuku --record --csv writes it, for the
+// page to save.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_csv() {
+  const std::vector<record::Answer> answers = page_store.answers();
+  const std::string csv = record::csv_of(answers);
+  page_save_csv(csv.data(), static_cast<int>(csv.size()), static_cast<int>(answers.size()));
+}
+
+// A CSV of `length` bytes, which the page holds, read in: the answers not
+// kept already, and the sessions they join, for the page to keep all in
+// one; or the line that is no answer, and nothing added.
+extern "C" EMSCRIPTEN_KEEPALIVE void kuku_import(int length) {
+  const auto refuse = [](std::size_t line, const std::string& why) {
+    page_import_refused(static_cast<int>(line), why.data(), static_cast<int>(why.size()));
+  };
+  if (length < 0 || length > MOST_IMPORT_BYTES) return refuse(0, "the file is too large for a record of answers");
+  std::string text(static_cast<std::size_t>(length), '\0');
+  page_import_bytes(text.data());
+  const record::CsvAnswers read = record::answers_of_csv(text);
+  if (read.error) return refuse(read.error->line, read.error->what);
+  const record_indexeddb::Additions added =
+      record_indexeddb::additions_of(page_store.answers(), page_store.sessions(), read.answers);
+  std::vector<double> answers, sessions;
+  for (const record::Answer& a : added.answers) record_indexeddb::append_row(a, answers);
+  for (const record::Session& s : added.sessions) record_indexeddb::append_row(s, sessions);
+  page_import_add(answers.data(), static_cast<int>(added.answers.size()), sessions.data(),
+                  static_cast<int>(added.sessions.size()), static_cast<int>(added.already_kept));
 }
 
 int main() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -55,6 +54,15 @@ int days_in_month(std::int64_t year, int month) {
   return month == 2 && leap(year) ? 29 : DAYS[static_cast<std::size_t>(month - 1)];
 }
 
+// The digits of n, at least `width` of them (zeros before), after a minus
+// sign where it is negative. Not printf: the page's program has no printf.
+std::string padded(std::int64_t n, std::size_t width) {
+  const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  std::string digits = std::to_string(magnitude);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return n < 0 ? '-' + digits : digits;
+}
+
 // 2026-12-31T09:05:07+09:00: the moment's local time, to the second, and
 // its offset.
 std::string moment_text(const Moment& m) {
@@ -63,11 +71,9 @@ std::string moment_text(const Moment& m) {
   const std::int64_t second_of_day = local - days * SECONDS_A_DAY;
   const Date d = date_of(days);
   const int offset = m.utc_offset_minutes < 0 ? -m.utc_offset_minutes : m.utc_offset_minutes;
-  char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", static_cast<long long>(d.year),
-                d.month, d.day, static_cast<int>(second_of_day / 3600), static_cast<int>(second_of_day / 60 % 60),
-                static_cast<int>(second_of_day % 60), m.utc_offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
-  return text;
+  return padded(d.year, 4) + '-' + padded(d.month, 2) + '-' + padded(d.day, 2) + 'T' + padded(second_of_day / 3600, 2) +
+         ':' + padded(second_of_day / 60 % 60, 2) + ':' + padded(second_of_day % 60, 2) +
+         (m.utc_offset_minutes < 0 ? '-' : '+') + padded(offset / 60, 2) + ':' + padded(offset % 60, 2);
 }
 
 // The number that `digits` is, when it is from 1 to `most_digits` decimal

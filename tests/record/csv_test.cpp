@@ -44,6 +44,7 @@ TEST(Csv, WritesEachMomentInItsOwnLocalTimeToTheSecond) {
       {{1835395200000, 345}, "2028-02-29T05:45:00+05:45"},            // a leap day
       {{0, 0}, "1970-01-01T00:00:00+00:00"},
       {{-1, 0}, "1969-12-31T23:59:59+00:00"},
+      {{-30636384833000, 0}, "0999-03-04T05:06:07+00:00"},  // a year of three digits, as four
   };
   for (const Case& c : cases) {
     const std::vector<Answer> one = {answer(c.moment, 3, 4, 12, 1, c.moment, FrontEnd::Terminal)};

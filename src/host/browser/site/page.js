@@ -679,7 +679,8 @@ const kuku_page = (() => {
     importing = null;
   });
   page.importBytes = (into) => into.set(importing);
-  page.importRefused = (line, why) => tell(`よみこめません（${line} ぎょうめ：${why}）。 なにも ふえていません`);
+  page.importRefused = (line, why) =>
+    tell(`${line ? `${line} ぎょうめが ` : ''}よみこめません（${why}）。 なにも ふえていません`);
   page.importAdd = async (answerRows, answers, sessionRows, sessions, already) => {
     const kept = await record.add(answerRows, answers, sessionRows, sessions);
     tell(kept ? `${answers} こ よみこみました（${already} こは もう ありました）` : 'よみこめませんでした。 なにも ふえていません');
