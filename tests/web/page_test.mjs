@@ -1167,6 +1167,105 @@ for (const engine of ENGINES) {
   });
 }
 
+// Runs in the page: the page's database as IndexedDB holds it.
+function database() {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open('kuku');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const t = db.transaction(['answers', 'sessions'], 'readonly');
+      const answers = t.objectStore('answers').getAll(), sessions = t.objectStore('sessions').getAll();
+      t.oncomplete = () => {
+        resolve({version: db.version, stores: [...db.objectStoreNames], answers: answers.result, sessions: sessions.result});
+        db.close();
+      };
+    };
+  });
+}
+
+// The page's database once `test` holds of it.
+async function keptSoon(page, what, test) {
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    const d = await page.evaluate(database);
+    if (test(d)) return d;
+    assert.ok(Date.now() < deadline, `${what}: ${JSON.stringify(d.sessions)}`);
+    await page.waitForTimeout(20);
+  }
+}
+
+// The page's database, version 1, holds the record's own fields (record.h),
+// as the programs' record does: each answer as it is judged, its drill with
+// its counts. A drill left (here by a reload) ends as page-closed with the
+// score it would have shown; one ended with Y as confirmed. The page asks
+// once for its storage to be kept for good.
+for (const engine of ENGINES) {
+  test(`${engine}: IndexedDB holds the record's fields; a drill left ends as page-closed with its score, one ended with Y as confirmed`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      let {screen} = await drill.waitFor('the first question', openQuestion);
+      // WebKitGTK has no StorageManager: there the page asks nothing.
+      const canAsk = await page.evaluate(() => {
+        if (!navigator.storage?.persist) return false;
+        window.__persistAsked = 0;
+        navigator.storage.persisted = () => Promise.resolve(false);
+        navigator.storage.persist = () => { window.__persistAsked += 1; return Promise.resolve(true); };
+        return true;
+      });
+      const first = screen.question();
+      await drill.answer(first.left * first.right, mainRow(drill));
+      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      await drill.press('Space');
+      ({screen} = await drill.waitFor('the second question', openQuestion));
+      const second = screen.question();
+      await drill.answer(wrongAnswer(second), mainRow(drill));
+      await checkWrongAnswer(drill, wrongAnswer(second));
+      if (canAsk) assert.equal(await page.evaluate(() => window.__persistAsked), 1, 'asked once');
+
+      drill.seen = 0;
+      await page.reload();
+      ({screen} = await drill.waitFor('the first question after a reload', openQuestion));
+      // What a page writes as it closes may come in with the next (WebKit).
+      const kept = await keptSoon(page, 'the drill left kept as ended',
+                                  (d) => d.sessions.length === 2 && d.sessions.some((x) => x.ended));
+      assert.equal(kept.version, 1);
+      assert.deepEqual(kept.stores, ['answers', 'sessions']);
+      const moment = {unix_ms: 'number', utc_offset_minutes: 'number'};
+      const shape = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) =>
+        [k, v !== null && typeof v === 'object' ? Object.fromEntries(Object.entries(v).map(([m, x]) => [m, typeof x])) : typeof v]));
+      assert.deepEqual(kept.answers.map((a) => [a.left, a.right, a.answer, a.correct, a.front_end]),
+                       [[first.left, first.right, first.left * first.right, true, 'page'],
+                        [second.left, second.right, wrongAnswer(second), false, 'page']]);
+      assert.deepEqual(shape(kept.answers[0]), {answered_at: moment, left: 'number', right: 'number', answer: 'number',
+                                                correct: 'boolean', ms: 'number', session_started: moment,
+                                                front_end: 'string'});
+      assert.equal(kept.sessions.length, 2, 'the drill left, and the one begun by the reload');
+      const [left, begun] = [...kept.sessions].sort((a, b) => a.started.unix_ms - b.started.unix_ms);
+      assert.deepEqual(shape(left), {started: moment, ended: moment, front_end: 'string', ending: 'string',
+                                     correct: 'number', wrong: 'number', score: 'number'});
+      assert.deepEqual([left.ending, left.correct, left.wrong, left.score, left.front_end],
+                       ['page-closed', 1, 1, 50, 'page'], 'the score it would have shown');
+      assert.deepEqual(kept.answers.map((a) => a.session_started), [left.started, left.started]);
+      assert.ok(left.ended.unix_ms >= kept.answers[1].answered_at.unix_ms);
+      assert.deepEqual([begun.ending, begun.ended], ['unfinished', null]);
+
+      const q = screen.question();
+      await drill.answer(q.left * q.right, mainRow(drill));
+      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      await drill.press('F1');
+      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+      await drill.press('KeyY');
+      await drill.waitFor('the score', (s) => s.score() === 100);
+      const ended = (d) => d.sessions.find((x) => x.started.unix_ms === begun.started.unix_ms);
+      const s = ended(await keptSoon(page, 'the drill ended with Y kept so', (d) => ended(d).ending !== 'unfinished'));
+      assert.deepEqual([s.ending, s.correct, s.wrong, s.score], ['confirmed', 1, 0, 100]);
+      assert.ok(s.ended.unix_ms >= s.started.unix_ms);
+    });
+  });
+}
+
 // The site served from a folder of its own, so that a new build can be put
 // there and the server stopped: { url, dir, stop }.
 async function siteCopy() {

@@ -443,12 +443,48 @@ const kuku_page = (() => {
       if (failed) notKept();
       // A newer build wants the database: this page lets it go.
       if (db) db.onversionchange = () => { db.close(); db = null; failed = true; notKept(); };
+      const left = leftSessions();
+      if (left.length) {
+        write((t) => { for (const session of left) t.objectStore('sessions').put(session); },
+              () => keepLeft(leftSessions().filter((s) => !left.some((l) => same(l, s)))));
+      }
       for (const put of waiting.splice(0)) write(put);
       return db;
     }));
     self.open = open;
 
-    function write(put) {
+    // A page that is closing may lose what it writes then (WebKit drops
+    // it): how its drill ended is kept in localStorage too, and put in the
+    // database by the next page that opens it.
+    const LEFT = 'kuku.left';
+    function leftSessions() {
+      try {
+        return JSON.parse(localStorage.getItem(LEFT)) || [];
+      } catch {
+        return [];
+      }
+    }
+    function keepLeft(sessions) {
+      try {
+        if (sessions.length) localStorage.setItem(LEFT, JSON.stringify(sessions)); else localStorage.removeItem(LEFT);
+      } catch { /* in the database, or nowhere */ }
+    }
+    const same = (a, b) => a.front_end === b.front_end && a.started?.unix_ms === b.started?.unix_ms;
+    let leaving = false;
+    const leftHere = [];
+    // The page closes or is left (pagehide) while `end` runs.
+    self.leave = (end) => {
+      leaving = true;
+      try {
+        end();
+      } finally {
+        leaving = false;
+      }
+    };
+    // Brought back as it was: its drill goes on, and has not ended.
+    self.back = () => keepLeft(leftSessions().filter((s) => !leftHere.some((l) => same(l, s))));
+
+    function write(put, done = () => {}) {
       if (failed) return;
       if (!db) {
         waiting.push(put);
@@ -457,7 +493,10 @@ const kuku_page = (() => {
       try {
         const t = db.transaction(STORES, 'readwrite');
         put(t);
+        t.oncomplete = done;
         t.onabort = notKept;
+        // Committed now, not once this task ends: the page may be closing.
+        t.commit?.();
       } catch {
         notKept();
       }
@@ -531,6 +570,10 @@ const kuku_page = (() => {
         if (answer) t.objectStore('answers').add(answer);
       });
       if (answer) askToKeep();
+      if (leaving) {
+        leftHere.push(session);
+        keepLeft([...leftSessions().filter((s) => !same(s, session)), session]);
+      }
     };
 
     // Everything kept, read anew; nothing where there is no database.
@@ -714,10 +757,12 @@ const kuku_page = (() => {
   // Left or closed, the drill's session ends so; brought back as it was,
   // the drill goes on.
   window.addEventListener('pagehide', () => {
-    if (running) Module.ccall('kuku_page_left', null, [], []);
+    if (running) record.leave(() => Module.ccall('kuku_page_left', null, [], []));
   });
   window.addEventListener('pageshow', (e) => {
-    if (running && e.persisted) Module.ccall('kuku_page_back', null, [], []);
+    if (!running || !e.persisted) return;
+    record.back();
+    Module.ccall('kuku_page_back', null, [], []);
   });
 
   page.ready = () => {
