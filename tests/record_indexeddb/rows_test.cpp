@@ -24,6 +24,20 @@ using record_indexeddb::SESSION_ROW;
 
 constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
 
+// An answer of the page's, answered at 2026-12-31T00:30:20.123Z.
+Answer page_answer(int left, int right, int answer, std::uint32_t ms, Moment session_started) {
+  Answer a;
+  a.answered_at = {1798677020123, 540};
+  a.left = static_cast<std::uint8_t>(left);
+  a.right = static_cast<std::uint8_t>(right);
+  a.answer = static_cast<std::uint16_t>(answer);
+  a.correct = left * right == answer;
+  a.ms = ms;
+  a.session_started = session_started;
+  a.front_end = FrontEnd::Page;
+  return a;
+}
+
 // The layout's lines, each a list of words.
 std::vector<std::vector<std::string>> layout_lines() {
   std::vector<std::vector<std::string>> lines;
@@ -77,15 +91,7 @@ TEST(Rows, TheLayoutNamesTheRecordsFieldsAndNames) {
 TEST(Rows, EachFieldIsWhereTheLayoutSays) {
   const auto lines = layout_lines();
   ASSERT_EQ(lines.size(), 4u);
-  Answer a;
-  a.answered_at = {1798677020123, 540};
-  a.left = 3;
-  a.right = 4;
-  a.answer = 21;
-  a.correct = false;
-  a.ms = 4294967295u;
-  a.session_started = {1798677017000, -330};
-  a.front_end = FrontEnd::Page;
+  const Answer a = page_answer(3, 4, 21, 4294967295u, {1798677017000, -330});
   const auto answer_row = row_by_layout<ANSWER_ROW>(
       lines[0], {{"answered_at", {1798677020123, 540}}, {"left", {3}}, {"right", {4}}, {"answer", {21}},
                  {"correct", {0}}, {"ms", {4294967295.0}}, {"session_started", {1798677017000, -330}},
@@ -123,15 +129,7 @@ TEST(Rows, EachFieldIsWhereTheLayoutSays) {
 // Whatever IndexedDB holds (another build's objects, a field gone, one
 // changed by hand): a row with any field the program cannot take is none.
 TEST(Rows, ARowThatIsNoValueIsRefusedWhole) {
-  Answer a;
-  a.answered_at = {1798677020123, 540};
-  a.left = 9;
-  a.right = 9;
-  a.answer = 81;
-  a.correct = true;
-  a.ms = 1200;
-  a.session_started = {1798677017000, 540};
-  a.front_end = FrontEnd::Page;
+  const Answer a = page_answer(9, 9, 81, 1200, {1798677017000, 540});
   std::vector<double> good;
   record_indexeddb::append_row(a, good);
   ASSERT_EQ(good.size(), ANSWER_ROW);

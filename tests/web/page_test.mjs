@@ -36,6 +36,8 @@ class Drill {
   }
 
   frameCount() { return this.page.evaluate(() => window.__kuku.frames.length); }
+  // The last frame looked at.
+  async lastSeen() { return new Screen(await this.page.evaluate((at) => window.__kuku.frames[at], this.seen - 1)); }
 
   // Waits until the screen reader is told words holding these, after what it
   // was told before.
@@ -258,8 +260,9 @@ const SCREENS = [
 
 // What the viewport shows: the whole screen in its shape taking at least `share`
 // of the viewport, its backing store the device pixels it covers; the keypad
-// (when `keypad`, else folded behind its button) with keys big enough for a
-// finger, in view and clear of the screen; and nothing to scroll.
+// (when `keypad`, else folded behind its button, or with keypad 'record'
+// neither while the record shows) with keys big enough for a finger, in
+// view and clear of the screen; and nothing to scroll.
 async function checkLayout(page, {share = 0, keypad}) {
   const m = await page.evaluate(() => {
     const canvas = document.getElementById('screen');
@@ -282,8 +285,12 @@ async function checkLayout(page, {share = 0, keypad}) {
   const inView = (b) => b.left >= -0.5 && b.top >= -0.5 && b.right <= m.vw + 0.5 && b.bottom <= m.vh + 0.5;
   assert.ok(inView(c), 'the screen wholly in view');
   assert.deepEqual(m.scroll, [m.vw, m.vh, m.vw, m.vh], 'nothing to scroll');
-  assert.equal(m.keys, keypad, keypad ? 'the keypad is there' : 'the keypad is folded away');
-  if (!m.keys) assert.ok(m.toggle, 'the keypad\'s button while it is folded');
+  if (keypad === 'record') {
+    assert.deepEqual([m.keys, m.toggle], [false, false], 'the record\'s files in the keys\' place');
+  } else {
+    assert.equal(m.keys, keypad, keypad ? 'the keypad is there' : 'the keypad is folded away');
+    if (!m.keys) assert.ok(m.toggle, 'the keypad\'s button while it is folded');
+  }
   for (const b of m.buttons) {
     assert.ok(b.width >= 48 && b.height >= 48, `a button of ${b.width} x ${b.height}`);
     assert.ok(inView(b), 'every button in view');
@@ -757,6 +764,33 @@ for (const name of ['phone', 'laptop']) {
   });
 }
 
+// While the record shows, its files take the keys' place, and the question
+// whether to forget it theirs, at the sizes of a pupil's screens: every
+// button big enough for a finger and clear of the screen, nothing to scroll,
+// nothing serious for axe-core; the keypad as it was afterwards.
+for (const name of ['a phone held upright', 'a phone on its side', 'a laptop without touch']) {
+  const {options} = SCREENS.find((x) => x.name === name);
+  test(`the record's files and the question whether to forget fit ${name}, and axe-core finds nothing serious there`,
+       async () => {
+    await withBrowser(options, async ({context, url}) => {
+      const drill = await Drill.open(context, url, options.hasTouch ? 'taps' : 'keys');
+      await drill.waitFor('the first question', openQuestion);
+      await drill.page.locator('#record').click();
+      await recordScreen(drill, 'the record screen');
+      for (const [at, button] of [['the record\'s files', null], ['the question whether to forget', '#record-forget']]) {
+        if (button) await drill.page.locator(button).click();
+        await eventually(() => checkLayout(drill.page, {keypad: 'record'}));
+        assert.deepEqual(await accessibilityFaults(drill.page), [], at);
+      }
+      assert.equal(await drill.page.locator('#forget-confirm').isVisible(), true);
+      await drill.page.locator('#forget-no').click();
+      await drill.page.locator('#record').click();
+      await drill.waitFor('the drill again', (s) => !s.recordShown() && openQuestion(s));
+      await eventually(() => checkLayout(drill.page, {keypad: Boolean(options.hasTouch)}));
+    });
+  });
+}
+
 // A pupil who listens: Backspace says what is left in the answer field, then
 // that nothing is, and the region keeps no digit taken back; the score, the
 // end and how to start again are said; and the status, which a screen
@@ -1087,31 +1121,51 @@ async function tabTo(page, id) {
   assert.equal(await focused(), id, `Tab reaches #${id}`);
 }
 
+// The next question answered right at once by the main row; resolves it.
+async function rightAtOnce(drill, what) {
+  const {screen} = await drill.waitFor(what, openQuestion);
+  const q = screen.question();
+  await drill.answer(q.left * q.right, mainRow(drill));
+  await drill.waitFor(`${what} answered right`, (s) => s.answer()?.colour === 'Y');
+  return q;
+}
+// The next question answered wrong, its flash seen and its two beeps heard
+// (before a key passes over bells the audio has yet to sound); resolves it,
+// and the screen where it waits in red for its retry.
+async function wrongFirst(drill, what) {
+  const {screen} = await drill.waitFor(what, openQuestion);
+  const q = screen.question();
+  const beeps = await drill.beeps();
+  await drill.answer(wrongAnswer(q), mainRow(drill));
+  await checkWrongAnswer(drill, wrongAnswer(q));
+  const red = await drill.lastSeen();
+  await drill.beepsCome(beeps + 2, 'a wrong answer\'s two beeps');
+  return {q, red};
+}
+async function retried(drill, q) {
+  await drill.answer(q.left * q.right, mainRow(drill));
+  await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+}
+// F1, Y: resolves the score shown.
+async function stop(drill) {
+  await drill.press('F1');
+  await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
+  await drill.press('KeyY');
+  const {screen} = await drill.waitFor('the score', (s) => s.score() !== null);
+  return screen.score();
+}
+
 // A question answered right at once; wrong, then right; wrong: the facts
 // as the record shows them then. Leaves the last question in red, waiting
 // for its retry, and resolves it with the facts and the red screen.
 async function threeAskings(drill) {
-  const facts = {};
-  let {screen} = await drill.waitFor('the first question', openQuestion);
-  const first = screen.question();
-  await drill.answer(first.left * first.right, mainRow(drill));
-  await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
-  facts[fact(first)] = 'G';
+  const first = await rightAtOnce(drill, 'the first question');
   await drill.press('Space');
-  ({screen} = await drill.waitFor('the second question', openQuestion));
-  const second = screen.question();
-  await drill.answer(wrongAnswer(second), mainRow(drill));
-  await checkWrongAnswer(drill, wrongAnswer(second));
-  await drill.answer(second.left * second.right, mainRow(drill));
-  await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
-  facts[fact(second)] = 'Y';
+  const {q: second} = await wrongFirst(drill, 'the second question');
+  await retried(drill, second);
   await drill.press('Space');
-  ({screen} = await drill.waitFor('the third question', openQuestion));
-  const third = screen.question();
-  await drill.answer(wrongAnswer(third), mainRow(drill));
-  const {screen: red} = await drill.waitFor('the third question in red', (s) => s.question()?.colour === 'R');
-  facts[fact(third)] = 'R';
-  return {facts, red, third};
+  const {q: third, red} = await wrongFirst(drill, 'the third question');
+  return {facts: {[fact(first)]: 'G', [fact(second)]: 'Y', [fact(third)]: 'R'}, red, third};
 }
 
 // Waits for the record screen, and resolves it.
@@ -1146,14 +1200,9 @@ for (const engine of ENGINES) {
       assert.equal(await drill.beeps(), beeps, 'the key that ended the record screen was not the drill\'s');
       assert.equal(await page.locator('#record-tools').isVisible(), false);
       await drill.reads(`もんだい：${third.left} × ${third.right} こたえ：なし せいかい数：2 まちがい数：2`);
-      await drill.answer(third.left * third.right, mainRow(drill));
-      await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+      await retried(drill, third);
       facts[fact(third)] = 'Y';
-      await drill.press('F1');
-      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
-      await drill.press('KeyY');
-      const {screen: score} = await drill.waitFor('the score', (s) => s.score() !== null);
-      assert.equal(score.score(), 60, 'three right of five: the drill counted on as it stood');
+      assert.equal(await stop(drill), 60, 'three right of five: the drill counted on as it stood');
 
       drill.seen = 0;
       await page.reload();
@@ -1205,7 +1254,6 @@ for (const engine of ENGINES) {
        async () => {
     await withEngine(engine, async ({page}) => {
       const drill = new Drill(page, 'keys');
-      let {screen} = await drill.waitFor('the first question', openQuestion);
       // WebKitGTK has no StorageManager: there the page asks nothing.
       const canAsk = await page.evaluate(() => {
         if (!navigator.storage?.persist) return false;
@@ -1214,19 +1262,13 @@ for (const engine of ENGINES) {
         navigator.storage.persist = () => { window.__persistAsked += 1; return Promise.resolve(true); };
         return true;
       });
-      const first = screen.question();
-      await drill.answer(first.left * first.right, mainRow(drill));
-      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      const first = await rightAtOnce(drill, 'the first question');
       await drill.press('Space');
-      ({screen} = await drill.waitFor('the second question', openQuestion));
-      const second = screen.question();
-      await drill.answer(wrongAnswer(second), mainRow(drill));
-      await checkWrongAnswer(drill, wrongAnswer(second));
+      const {q: second} = await wrongFirst(drill, 'the second question');
       if (canAsk) assert.equal(await page.evaluate(() => window.__persistAsked), 1, 'asked once');
 
       drill.seen = 0;
       await page.reload();
-      ({screen} = await drill.waitFor('the first question after a reload', openQuestion));
       // What a page writes as it closes may come in with the next (WebKit).
       const kept = await keptSoon(page, 'the drill left kept as ended',
                                   (d) => d.sessions.length === 2 && d.sessions.some((x) => x.ended));
@@ -1251,13 +1293,8 @@ for (const engine of ENGINES) {
       assert.ok(left.ended.unix_ms >= kept.answers[1].answered_at.unix_ms);
       assert.deepEqual([begun.ending, begun.ended], ['unfinished', null]);
 
-      const q = screen.question();
-      await drill.answer(q.left * q.right, mainRow(drill));
-      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
-      await drill.press('F1');
-      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
-      await drill.press('KeyY');
-      await drill.waitFor('the score', (s) => s.score() === 100);
+      await rightAtOnce(drill, 'the first question after a reload');
+      assert.equal(await stop(drill), 100);
       const ended = (d) => d.sessions.find((x) => x.started.unix_ms === begun.started.unix_ms);
       const s = ended(await keptSoon(page, 'the drill ended with Y kept so', (d) => ended(d).ending !== 'unfinished'));
       assert.deepEqual([s.ending, s.correct, s.wrong, s.score], ['confirmed', 1, 0, 100]);
@@ -1287,11 +1324,7 @@ for (const engine of ENGINES) {
     let site;
     await withEngine(engine, async ({page}) => {
       const drill = new Drill(page, 'keys');
-      let {screen} = await drill.waitFor('the first question', openQuestion);
-      const q = screen.question();
-      await drill.answer(q.left * q.right, mainRow(drill));
-      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
-      const facts = {[fact(q)]: 'G'};
+      const facts = {[fact(await rightAtOnce(drill, 'the first question'))]: 'G'};
       await page.evaluate(filesKept);
       const built = cacheName(site.dir);
 
@@ -1312,7 +1345,7 @@ for (const engine of ENGINES) {
       const checkRecord = async (what) => {
         drill.seen = 0;
         await page.reload();
-        ({screen} = await drill.waitFor(`the first question ${what}`, openQuestion));
+        await drill.waitFor(`the first question ${what}`, openQuestion);
         await page.locator('#record').click();
         const shown = await recordScreen(drill, `the record screen ${what}`);
         assert.deepEqual(shown.facts(), facts, `${what}:\n${shown.dump()}`);
@@ -1366,24 +1399,15 @@ for (const engine of ENGINES) {
           await page.waitForTimeout(20);
         }
         assert.equal(await page.evaluate(() => document.getElementById('note').closest('dialog, [role="dialog"], [role="alertdialog"]')), null);
-        const {screen} = await drill.waitFor('the first question', openQuestion);
-        const q = screen.question();
-        await drill.answer(wrongAnswer(q), mainRow(drill));
-        await checkWrongAnswer(drill, wrongAnswer(q));
-        await drill.answer(q.left * q.right, mainRow(drill));
-        await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
+        const {q} = await wrongFirst(drill, 'the first question');
+        await retried(drill, q);
         await page.locator('#record').click();
         const shown = await recordScreen(drill, 'the record screen');
         assert.deepEqual(shown.facts(), {}, `nothing kept:\n${shown.dump()}`);
         await drill.heard('まだ きろくは ありません');
         await page.keyboard.press('Space');
         await drill.waitFor('the drill again', (s) => !s.recordShown() && s.answer()?.colour === 'Y');
-        await drill.press('F1');
-        await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
-        await drill.press('KeyY');
-        const {screen: score} = await drill.waitFor('the score', (s) => s.score() !== null);
-        assert.equal(score.score(), 50);
-        await drill.beepsCome(2, 'the wrong answer\'s two beeps');
+        assert.equal(await stop(drill), 50);
       }, () => siteWithScript('no-storage.js', script));
     });
   }
@@ -1474,25 +1498,14 @@ for (const engine of ENGINES) {
        async () => {
     await withEngine(engine, async ({page, requests}) => {
       const drill = new Drill(page, 'keys');
-      const played = [];
-      let {screen} = await drill.waitFor('the first question', openQuestion);
-      const first = screen.question();
-      await drill.answer(first.left * first.right, mainRow(drill));
-      played.push([first.left, first.right, first.left * first.right, 1]);
-      await drill.waitFor('the right answer', (s) => s.answer()?.colour === 'Y');
+      const first = await rightAtOnce(drill, 'the first question');
       await drill.press('Space');
-      ({screen} = await drill.waitFor('the second question', openQuestion));
-      const second = screen.question();
-      await drill.answer(wrongAnswer(second), mainRow(drill));
-      played.push([second.left, second.right, wrongAnswer(second), 0]);
-      await checkWrongAnswer(drill, wrongAnswer(second));
-      await drill.answer(second.left * second.right, mainRow(drill));
-      played.push([second.left, second.right, second.left * second.right, 1]);
-      await drill.waitFor('the retry accepted', (s) => s.answer()?.colour === 'Y');
-      await drill.press('F1');
-      await drill.waitFor('the quit prompt', (s) => s.asksToQuit());
-      await drill.press('KeyY');
-      await drill.waitFor('the score', (s) => s.score() !== null);
+      const {q: second} = await wrongFirst(drill, 'the second question');
+      await retried(drill, second);
+      const played = [[first.left, first.right, first.left * first.right, 1],
+                      [second.left, second.right, wrongAnswer(second), 0],
+                      [second.left, second.right, second.left * second.right, 1]];
+      assert.equal(await stop(drill), 66);
       await drill.press('KeyQ');
       await drill.waitFor('the blank screen', (s) => s.blank);
       await page.locator('#again').waitFor();
