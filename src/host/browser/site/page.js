@@ -400,8 +400,12 @@ const kuku_page = (() => {
   // IndexedDB (private browsing, no room left, storage turned off) the drill
   // plays, and a line on the page says its answers are not kept.
   const NOT_KEPT = 'この ドリルの こたえは のこりません';
+  let answersKept = true;
   function tell(words) { note.textContent = words; }
-  function notKept() { tell(NOT_KEPT); }
+  function notKept() {
+    answersKept = false;
+    tell(NOT_KEPT);
+  }
 
   const record = (() => {
     // UPGRADES[v] brings a database of version v to v + 1; a step once
@@ -687,6 +691,8 @@ const kuku_page = (() => {
       closeConfirm();
       standing = standingBefore;
       status.textContent = standing;
+      // What the record's files said goes with the record screen.
+      tell(answersKept ? '' : NOT_KEPT);
     }
   };
 
