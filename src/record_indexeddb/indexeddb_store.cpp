@@ -57,12 +57,16 @@ IndexedDbStore::IndexedDbStore() {
 }
 
 void IndexedDbStore::start_session(const record::Session& session) { keep(session, nullptr); }
-void IndexedDbStore::add_answer(const record::Answer& answer, const record::Session& session) { keep(session, &answer); }
+void IndexedDbStore::add_answer(const record::Answer& answer, const record::Session& session) {
+  keep(session, &answer);
+}
 void IndexedDbStore::end_session(const record::Session& session) { keep(session, nullptr); }
 
 void IndexedDbStore::load() { page_record_load(); }
 
-std::vector<record::Answer> IndexedDbStore::answers() { return read_rows<record::Answer, ANSWER_ROW>(false, answer_of_row); }
+std::vector<record::Answer> IndexedDbStore::answers() {
+  return read_rows<record::Answer, ANSWER_ROW>(false, answer_of_row);
+}
 
 std::vector<record::Session> IndexedDbStore::sessions() {
   return read_rows<record::Session, SESSION_ROW>(true, session_of_row);

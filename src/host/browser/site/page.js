@@ -393,12 +393,13 @@ const kuku_page = (() => {
 
   // Each answer as it is judged, in IndexedDB: the database kuku, a store of
   // sessions (keyed by their front end and start) and one of answers (in
-  // the order they were kept), each indexed by its time, their objects with the fields of the
-  // program's record, which it lays out for the page (layout()) and hands
-  // over as rows of numbers. A write goes into a transaction of its own
-  // before the program goes on; the program never waits for it. Without
-  // IndexedDB (private browsing, no room left, storage turned off) the drill
-  // plays, and a line on the page says its answers are not kept.
+  // the order they were kept), each indexed by its time; their objects have
+  // the fields of the program's record, which lays them out for the page
+  // (layout()) and hands them over as rows of numbers. A write goes into a
+  // transaction of its own before the program goes on; the program never
+  // waits for it. Without IndexedDB (private browsing, no room left,
+  // storage turned off) the drill plays, and a line on the page says its
+  // answers are not kept.
   const NOT_KEPT = 'この ドリルの こたえは のこりません';
   let answersKept = true;
   function tell(words) { note.textContent = words; }
@@ -732,7 +733,8 @@ const kuku_page = (() => {
     tell(`${line ? `${line} ぎょうめが ` : ''}よみこめません（${why}）。 なにも ふえていません`);
   page.importAdd = async (answerRows, answers, sessionRows, sessions, already) => {
     const kept = await record.add(answerRows, answers, sessionRows, sessions);
-    tell(kept ? `${answers} こ よみこみました（${already} こは もう ありました）` : 'よみこめませんでした。 なにも ふえていません');
+    tell(kept ? `${answers} こ よみこみました（${already} こは もう ありました）`
+              : 'よみこめませんでした。 なにも ふえていません');
     showRecordAgain();
   };
 
