@@ -87,6 +87,12 @@ bool is_xrgb(const SDL_Surface& s) {
   return s.format->format == SDL_PIXELFORMAT_RGB888 || s.format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
+// SDL counts a surface's bytes in an int: for a larger window (32767 x
+// 32767 would take 4 GB) it would ask for a size that has overflowed.
+bool too_large_for_a_surface(int w, int h) {
+  return static_cast<long long>(w) * h * 4 > std::numeric_limits<int>::max();
+}
+
 // Paints black what lies around `picture` in `out`.
 void paint_bars(SDL_Surface& out, const view::Rect& p) {
   const SDL_Rect bars[4] = {{0, 0, out.w, p.y},
@@ -148,6 +154,7 @@ WindowHost::WindowHost(double scale, bool mute) : beeper_(mute) {
   // Smaller, the text could no longer be read.
   SDL_SetWindowMinimumSize(window_.get(), W, H);
   set_icon();
+  painter_ = x11::Painter::open(window_.get());
   const std::optional<x11::Frame> frame = x11::frame_extents(window_.get(), FRAME_WAIT_MS);
   Opening opened = place(scale, frame.value_or(x11::Frame{}));
   SDL_ShowWindow(window_.get());
@@ -196,26 +203,54 @@ void WindowHost::present(const pc98::Screen& screen) {
 }
 
 SDL_Surface* WindowHost::window_surface() {
-  // SDL counts a surface's bytes in an int: for a larger window (32767 x
-  // 32767 would take 4 GB) it would ask for a size that has overflowed. Such
-  // a window, or one SDL cannot get the memory for, is given the screen's
-  // size, the most of it anyone sees.
+  // A window too large for a surface, or one SDL cannot get the memory for,
+  // is given the screen's size, the most of it anyone sees.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  const bool too_large = static_cast<long long>(w) * h * 4 > std::numeric_limits<int>::max();
-  if (!too_large) {
+  if (!too_large_for_a_surface(w, h)) {
     if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
   }
-  SDL_Rect screen{};
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) == 0 &&
-      (w > screen.w || h > screen.h)) {
-    SDL_SetWindowSize(window_.get(), std::max(W, std::min(w, screen.w)), std::max(H, std::min(h, screen.h)));
+  if (fit_to_screen(w, h)) {
     if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
   }
   throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
+bool WindowHost::fit_to_screen(int w, int h) {
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0 ||
+      (w <= screen.w && h <= screen.h)) {
+    return false;
+  }
+  SDL_SetWindowSize(window_.get(), std::max(W, std::min(w, screen.w)), std::max(H, std::min(h, screen.h)));
+  return true;
+}
+
+void WindowHost::show_in_bands(bool whole) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  // Drawn as SDL's surface would be: a window too large for one is given
+  // the screen's size.
+  if (too_large_for_a_surface(w, h) && fit_to_screen(w, h)) SDL_GetWindowSize(window_.get(), &w, &h);
+  const view::Rect p = view::fit_picture(w, h);
+  // What the window shows is kept by the X server, so a frame that changes
+  // a few rows draws and sends only those; a window of another size, or
+  // one that has lost what it showed, is drawn wholly.
+  if (whole || w != shown_width_ || h != shown_height_) {
+    painter_->paint_around(w, h, p);
+    scaler_.forget();
+  }
+  scaler_.redraw(frame_, painter_->bands(p));
+  painter_->finish();
+  shown_width_ = w;
+  shown_height_ = h;
+}
+
 void WindowHost::show(bool whole) {
+  if (painter_) {
+    show_in_bands(whole);
+    return;
+  }
   // Asked for at every frame: a resize makes SDL a new one of the new size.
   SDL_Surface* out = window_surface();
   const view::Rect p = view::fit_picture(out->w, out->h);
