@@ -130,15 +130,25 @@ std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
   e.xclient.format = 32;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   // The answer is a property on the window; SDL takes the events, so the
-  // property itself is read until it is there.
-  for (int waited = 0;; waited += 10) {
+  // property itself is read, each time the server has sent something (its
+  // setting is told the window as an event), until it is there. An event
+  // Xlib read with the last answers is no longer waiting on the connection:
+  // where any came, the property is read again at once.
+  const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+  for (int queued = XQLength(d);;) {
     XSync(d, False);
     if (const auto v = items(d, w, extents, XA_CARDINAL, 4)) {
       return Frame{static_cast<int>((*v)[0]), static_cast<int>((*v)[1]), static_cast<int>((*v)[2]),
                    static_cast<int>((*v)[3])};
     }
-    if (waited >= timeout_ms) return std::nullopt;
-    SDL_Delay(10);
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= until) return std::nullopt;
+    if (XQLength(d) != queued) {
+      queued = XQLength(d);
+      continue;
+    }
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(until - now));
   }
 }
 
