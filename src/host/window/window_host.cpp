@@ -80,6 +80,8 @@ bool is_break_key(const SDL_KeyboardEvent& k) {
 // How long the window manager is given to say how large its frame is, once
 // before the window is shown and, where it did not answer, once after.
 constexpr int FRAME_WAIT_MS = 300;
+// How long it is given to place and size the window, as long as SDL gives it.
+constexpr int PLACE_WAIT_MS = 100;
 
 constexpr int W = pc98::GRAPHICS_WIDTH, H = pc98::GRAPHICS_HEIGHT;
 
@@ -154,8 +156,10 @@ WindowHost::WindowHost(double scale, bool mute) : beeper_(mute) {
   // Smaller, the text could no longer be read.
   SDL_SetWindowMinimumSize(window_.get(), W, H);
   set_icon();
-  painter_ = x11::Painter::open(window_.get());
-  const std::optional<x11::Frame> frame = x11::frame_extents(window_.get(), FRAME_WAIT_MS);
+  // The picture's way to the X server is made while the window manager
+  // works out its frame.
+  const std::optional<x11::Frame> frame =
+      x11::frame_extents(window_.get(), FRAME_WAIT_MS, [&] { painter_ = x11::Painter::open(window_.get()); });
   Opening opened = place(scale, frame.value_or(x11::Frame{}));
   SDL_ShowWindow(window_.get());
   // A window manager that tells its frame only once the window is framed.
@@ -175,11 +179,18 @@ Opening WindowHost::place(double scale, const x11::Frame& f) {
   SDL_GetDisplayUsableBounds(display, &usable);
   const Opening o = opening_size(scale, x11::desktop_scale(window_.get()), usable.w, usable.h, f.left + f.right,
                                  f.top + f.bottom);
+  // Where the frame's top left goes.
+  const int x = usable.x + (usable.w - o.width - f.left - f.right) / 2;
+  const int y = usable.y + (usable.h - o.height - f.top - f.bottom) / 2;
+  if (x11::move_and_size(window_.get(), x, y, o.width, o.height, PLACE_WAIT_MS)) {
+    // SDL takes the window's new place and size from the server's events.
+    SDL_PumpEvents();
+    return o;
+  }
   // SDL places the window's inside, and counts the frame once it has read it.
   SDL_PumpEvents();
   SDL_SetWindowSize(window_.get(), o.width, o.height);
-  SDL_SetWindowPosition(window_.get(), usable.x + f.left + (usable.w - o.width - f.left - f.right) / 2,
-                        usable.y + f.top + (usable.h - o.height - f.top - f.bottom) / 2);
+  SDL_SetWindowPosition(window_.get(), x + f.left, y + f.top);
   return o;
 }
 
@@ -350,7 +361,13 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (e.window.data1 < W || e.window.data2 < H)) {
         SDL_SetWindowSize(window_.get(), std::max(W, e.window.data1), std::max(H, e.window.data2));
       }
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(true);
+      // On X a size other than the one shown is drawn wholly by show itself,
+      // and the one shown is still there.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !painter_)) {
+        show(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        show(false);
+      }
       return;
     case SDL_KEYMAPCHANGED:
       digits_need_shift_.reset();
