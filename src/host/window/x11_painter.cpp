@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -141,7 +142,11 @@ struct Painter::Impl {
       }
     }
     if (!attached) return false;
-    for (Band& b : bands) b.pixels = reinterpret_cast<std::uint8_t*>(b.shm.shmaddr);
+    for (Band& b : bands) {
+      b.pixels = reinterpret_cast<std::uint8_t*>(b.shm.shmaddr);
+      // Its pages taken now, while the window manager works, not as the first frame is drawn.
+      std::memset(b.pixels, 0, BAND_BYTES);
+    }
     completion = XShmGetEventBase(d) + ShmCompletion;
     count = bands.size();
     return true;
