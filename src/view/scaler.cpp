@@ -562,8 +562,12 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Out& to, bool kept) 
     draw_row(first);
     // Output rows of one source row alike are drawn once and copied.
     row += to.pitch;
+    if (!banded) {
+      for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
+      continue;
+    }
     for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) {
-      if (banded && static_cast<int>(s.at + k) - band_first == to.rows) {
+      if (static_cast<int>(s.at + k) - band_first == to.rows) {
         // A new band: the span's row drawn again at its top.
         next_band(static_cast<int>(s.at + k));
         first = row;
