@@ -22,8 +22,8 @@ namespace host::window::x11 {
 namespace {
 
 // A band's bytes: at least one row of the widest window X has (32767
-// pixels, 128 KB).
-constexpr std::size_t BAND_BYTES = 256 * 1024;
+// pixels, 128 KB); 75 rows of a window 1728 pixels wide.
+constexpr std::size_t BAND_BYTES = 512 * 1024;
 
 bool refused = false;
 extern "C" int note_refusal(Display*, XErrorEvent*) {

@@ -3,7 +3,8 @@
 // window surface would hold every pixel of the window, and the server map
 // them all: 7.5 MB at 1728 x 1080, 30 MB full screen on 4K, each page
 // touched afresh when the window opens or grows. The bands are two of
-// 256 KB, whatever the window's size.
+// 512 KB, whatever the window's size: larger, a frame would go in fewer
+// requests (each wakes the server) but take more memory.
 #pragma once
 
 #include <SDL_video.h>
