@@ -266,7 +266,13 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
     // Nothing mixes along the row: each span is one source pixel's colour.
     for (const Span& s : across_.spans) {
       const std::uint32_t c = row.colour(s.first);
-      std::fill_n(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      const std::uint32_t p = pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+      // At 1x each span is one pixel.
+      if (s.length == 1) {
+        out[s.at] = p;
+      } else {
+        std::fill_n(out + s.at, s.length, p);
+      }
     }
     return;
   }
@@ -297,39 +303,12 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
   }
 }
 
-void Scaler::draw(const PixelFrame& frame, const Target& to) {
-  draw_as(frame, {static_cast<std::uint8_t*>(to.pixels), to.width, to.height, to.height, to.pitch, nullptr}, to.order,
-          false, false);
-  last_ = to;
-  last_banded_ = false;
-}
-
-Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Target& to) {
-  const bool same = !last_banded_ && to.pixels == last_.pixels && to.width == last_.width &&
-                    to.height == last_.height && to.pitch == last_.pitch && to.order == last_.order;
-  const Rows drawn = draw_as(
-      frame, {static_cast<std::uint8_t*>(to.pixels), to.width, to.height, to.height, to.pitch, nullptr}, to.order,
-      true, same);
-  last_ = to;
-  last_banded_ = false;
-  return drawn;
-}
-
-Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Bands& to) {
-  const bool same = last_banded_ && to.width == last_.width && to.height == last_.height && to.order == last_.order;
-  const Rows drawn = draw_as(
-      frame, {static_cast<std::uint8_t*>(to.band), to.width, to.height, std::max(1, to.rows), to.pitch, &to.send},
-      to.order, true, same);
-  last_ = {nullptr, to.width, to.height, to.pitch, to.order};
-  last_banded_ = true;
-  return drawn;
-}
-
+template <bool banded>
 Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Out& to, PixelOrder order, bool redrawing,
                              bool same_target) {
   const bool kept = redrawing && !previous_.empty() && same_target;
-  const Rows drawn =
-      order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB>(frame, to, kept) : draw_in<PixelOrder::RGBA>(frame, to, kept);
+  const Rows drawn = order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB, banded>(frame, to, kept)
+                                               : draw_in<PixelOrder::RGBA, banded>(frame, to, kept);
   // The frame is kept only for a redraw to come: a draw keeps nothing.
   if (redrawing) {
     keep(frame);
@@ -346,6 +325,35 @@ void Scaler::keep(const PixelFrame& frame) {
   std::memcpy(previous_.data() + first, frame.data() + first,
               static_cast<std::size_t>(changed_.end - changed_.first) * W * sizeof previous_[0]);
 }
+
+void Scaler::draw(const PixelFrame& frame, const Target& to) {
+  draw_as<false>(frame, {static_cast<std::uint8_t*>(to.pixels), to.width, to.height, to.height, to.pitch, nullptr},
+                 to.order, false, false);
+  last_ = to;
+  last_banded_ = false;
+}
+
+Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Target& to) {
+  const bool same = !last_banded_ && to.pixels == last_.pixels && to.width == last_.width &&
+                    to.height == last_.height && to.pitch == last_.pitch && to.order == last_.order;
+  const Rows drawn = draw_as<false>(
+      frame, {static_cast<std::uint8_t*>(to.pixels), to.width, to.height, to.height, to.pitch, nullptr}, to.order,
+      true, same);
+  last_ = to;
+  last_banded_ = false;
+  return drawn;
+}
+
+Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Bands& to) {
+  const bool same = last_banded_ && to.width == last_.width && to.height == last_.height && to.order == last_.order;
+  const Rows drawn = draw_as<true>(
+      frame, {static_cast<std::uint8_t*>(to.band), to.width, to.height, std::max(1, to.rows), to.pitch, &to.send},
+      to.order, true, same);
+  last_ = {nullptr, to.width, to.height, to.pitch, to.order};
+  last_banded_ = true;
+  return drawn;
+}
+
 
 // Marks each pixel of a checkerboard of two colours (any 2 x 2 pixels of
 // it) with where its neighbour of the other colour is: 1 left, 2 right.
@@ -443,7 +451,7 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   return d;
 }
 
-template <PixelOrder order>
+template <PixelOrder order, bool banded>
 Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Out& to, bool kept) {
   changed_ = {0, H};
   if (to.width <= 0 || to.height <= 0) return {0, 0};
@@ -492,7 +500,6 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Out& to, bool kept) 
   std::uint8_t* band = to.band;
   std::uint8_t* row = band;
   int band_first = 0;  // the picture's row the band's first holds
-  const bool banded = to.send != nullptr;
   const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
   // The band is full at output row y: it is sent, and the rows after it go
   // into the next. Rows drawn earlier stay to be copied only where they lie
@@ -512,7 +519,7 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Out& to, bool kept) 
   for (const Span& s : down_.spans) {
     if (s.first + s.taps <= changed || s.first >= changed_end) {
       // Bands begin at the first row drawn.
-      if (!banded) row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
+      if constexpr (!banded) row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
       continue;
     }
     if (drawn.first == drawn.end) {
@@ -557,27 +564,32 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Out& to, bool kept) 
         next_drawn_ = (next_drawn_ + 1) % drawn_.size();
       }
     };
-    if (banded && static_cast<int>(s.at) - band_first == to.rows) next_band(static_cast<int>(s.at));
-    std::uint8_t* first = row;
-    draw_row(first);
     // Output rows of one source row alike are drawn once and copied.
-    row += to.pitch;
-    if (!banded) {
+    if constexpr (!banded) {
+      draw_row(row);
+      const std::uint8_t* first = row;
+      row += to.pitch;
       for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
-      continue;
-    }
-    for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) {
-      if (static_cast<int>(s.at + k) - band_first == to.rows) {
-        // A new band: the span's row drawn again at its top.
-        next_band(static_cast<int>(s.at + k));
+    } else {
+      // A new band has the row drawn again at its top.
+      std::uint8_t* first = nullptr;
+      for (std::uint32_t k = 0; k < s.length; ++k, row += to.pitch) {
+        if (static_cast<int>(s.at + k) - band_first == to.rows) {
+          next_band(static_cast<int>(s.at + k));
+          first = nullptr;
+        }
+        if (first != nullptr) {
+          std::memcpy(row, first, row_bytes);
+          continue;
+        }
         first = row;
         draw_row(first);
-        continue;
       }
-      std::memcpy(row, first, row_bytes);
     }
   }
-  if (banded && drawn.first != drawn.end) (*to.send)(band_first, drawn.end);
+  if constexpr (banded) {
+    if (drawn.first != drawn.end) (*to.send)(band_first, drawn.end);
+  }
   return drawn;
 }
 

@@ -131,15 +131,18 @@ class Scaler {
   };
 
   static Axis weigh(int out, int in);
-  // Where the rows go: one target that holds them all, or bands.
+  // Where the rows go: one target that holds them all, or bands. Drawing
+  // in bands is a code path of its own, left out of a program (the page)
+  // that never draws in bands.
   struct Out {
     std::uint8_t* band;
     int width, height, rows;
     std::ptrdiff_t pitch;
     const std::function<void*(int, int)>* send;  // none for one target
   };
-  template <PixelOrder order>
+  template <PixelOrder order, bool banded>
   Rows draw_in(const PixelFrame& frame, const Out& to, bool kept);
+  template <bool banded>
   Rows draw_as(const PixelFrame& frame, const Out& to, PixelOrder order, bool redrawing, bool same_target);
   // Keeps the source rows the last draw found changed, for a redraw to come.
   void keep(const PixelFrame& frame);
