@@ -1,7 +1,7 @@
 // The picture sent straight to the window's X server a band of rows at a
 // time, through memory shared with the server where it offers that. SDL's
 // window surface would hold every pixel of the window, and the server map
-// them all: 7.5 MB at 1728 x 1080, 30 MB full screen on 4K, each page
+// them all: 7.5 MB at 1728 x 1080, 33 MB full screen on 4K, each page
 // touched afresh when the window opens or grows. The bands are two of
 // 512 KB, whatever the window's size: larger, a frame would go in fewer
 // requests (each wakes the server) but take more memory.
