@@ -3,7 +3,7 @@
 #   KUKU_CAN_DRAW          the compositor and its text font (zlib and Debian's
 #                          Shinonome bitmap fonts, xfonts-shinonome)
 #   KUKU_CAN_WRITE_PNG     pictures and icons from it (libpng)
-#   KUKU_CAN_OPEN_WINDOWS  the window front end (SDL2 and Xlib), unless
+#   KUKU_CAN_OPEN_WINDOWS  the window front end (SDL2, Xlib and Xext), unless
 #                          KUKU_WINDOW is off
 # Without one, what needs it is left out and the rest builds unchanged; only
 # the window, unless turned off, makes a missing library an error. What is
@@ -34,7 +34,7 @@ endif()
 
 # The window is left out only when asked by name: a build that lost it to a
 # missing library would still be described as having one.
-option(KUKU_WINDOW "Build the window front end, kuku-window (needs SDL2, Xlib and what the compositor needs)" ON)
+option(KUKU_WINDOW "Build the window front end, kuku-window (needs SDL2, Xlib, Xext and what the compositor needs)" ON)
 set(KUKU_CAN_OPEN_WINDOWS OFF)
 if(KUKU_WINDOW)
   set(missing)
@@ -43,6 +43,8 @@ if(KUKU_WINDOW)
   endif()
   if(NOT X11_FOUND)
     list(APPEND missing "Xlib (libx11-dev)")
+  elseif(NOT X11_Xext_FOUND)
+    list(APPEND missing "Xlib's extensions (libxext-dev)")
   endif()
   if(NOT KUKU_CAN_DRAW)
     list(APPEND missing "zlib (zlib1g-dev) or the Shinonome fonts (xfonts-shinonome)")

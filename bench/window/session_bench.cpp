@@ -1,13 +1,16 @@
 // Whole-process figures of kuku --window on the X display in DISPLAY:
 //   kuku_window_session_bench KUKU [RUNS]
 // The time from starting the program to its first complete frame (the
-// question's wedge drawn in yellow), over RUNS starts (10 by default); then
-// one session: the wake-ups of all its threads in 10 s of waiting for a key
-// after a refused key's bell, and its peak resident memory over start-up, a
-// wrong answer with its two bells, F1, Y and the final key.
+// question's wedge drawn in yellow), over RUNS starts (10 by default), and
+// by turns with them the time from starting xclock to its window's map, the
+// least a window of Xlib's own takes; then one session: the wake-ups of all
+// its threads in 10 s of waiting for a key after a refused key's bell, and
+// its peak resident memory over start-up, a wrong answer with its two bells,
+// F1, Y and the final key, beside xclock's shown for as long.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -35,18 +38,23 @@ double now_ms() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-pid_t start(const char* kuku) {
-  const char* argv[] = {kuku, "--window", nullptr};
+// `program` (looked for in PATH), its stderr put away where `quiet`.
+pid_t start(const char* program, const char* argument, bool quiet = false) {
+  const char* argv[] = {program, argument, nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
-  if (posix_spawn(&pid, kuku, nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
-  return pid;
+  const int failed = posix_spawnp(&pid, program, &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed != 0 ? -1 : pid;
 }
 
-// The top-level window named "kuku" (under a window manager's frame too).
-Window find_window(Display* d, Window w, int depth) {
+// The top-level window named `title` (under a window manager's frame too).
+Window find_window(Display* d, Window w, int depth, const char* title = "kuku") {
   char* name = nullptr;
   if (XFetchName(d, w, &name) != 0 && name != nullptr) {
-    const bool match = std::strcmp(name, "kuku") == 0;
+    const bool match = std::strcmp(name, title) == 0;
     XFree(name);
     if (match) return w;
   }
@@ -55,7 +63,7 @@ Window find_window(Display* d, Window w, int depth) {
   unsigned n = 0;
   Window found = 0;
   if (XQueryTree(d, w, &root, &parent, &children, &n) != 0) {
-    for (unsigned i = 0; i < n && found == 0; ++i) found = find_window(d, children[i], depth - 1);
+    for (unsigned i = 0; i < n && found == 0; ++i) found = find_window(d, children[i], depth - 1, title);
     if (children != nullptr) XFree(children);
   }
   return found;
@@ -66,7 +74,7 @@ int ignore_errors(Display*, XErrorEvent*) { return 0; }
 // Milliseconds from the start of the program to its first complete frame.
 std::optional<double> first_frame(Display* d, const char* kuku, pid_t& pid) {
   const double t0 = now_ms();
-  pid = start(kuku);
+  pid = start(kuku, "--window");
   if (pid < 0) return std::nullopt;
   while (now_ms() - t0 < 10000) {
     // Looked for afresh each time: a program may make a window and drop it.
@@ -89,6 +97,34 @@ std::optional<double> first_frame(Display* d, const char* kuku, pid_t& pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return std::nullopt;
+}
+
+// Milliseconds from the start of xclock to its window's map.
+std::optional<double> xclock_map(Display* d, pid_t& pid) {
+  const double t0 = now_ms();
+  pid = start("xclock", nullptr, true);  // it says that the C locale lacks its font's character sets
+  if (pid < 0) return std::nullopt;
+  while (now_ms() - t0 < 10000) {
+    const Window w = find_window(d, DefaultRootWindow(d), 2, "xclock");
+    XWindowAttributes a{};
+    if (w != 0 && XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable) return now_ms() - t0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return std::nullopt;
+}
+
+// Ends the program started as `pid`; its peak resident memory in MB.
+double end(pid_t pid) {
+  kill(pid, SIGTERM);
+  rusage usage{};
+  wait4(pid, nullptr, 0, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void print_times(const char* what, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  std::printf("%s: median %.1f ms (%.1f-%.1f ms, %zu runs)\n", what, ms[ms.size() / 2], ms.front(), ms.back(),
+              ms.size());
 }
 
 // Context switches of all the process's threads so far, and their number.
@@ -134,25 +170,26 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(ignore_errors);  // the window may go while it is looked at
 
-  std::vector<double> frames;
+  std::vector<double> frames, maps;
   for (int i = 0; i < runs; ++i) {
     pid_t pid = -1;
     const auto ms = first_frame(d, kuku, pid);
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-    if (!ms) {
-      std::fprintf(stderr, "no first frame\n");
+    if (pid > 0) end(pid);
+    pid_t clock = -1;
+    const auto map = xclock_map(d, clock);
+    if (clock > 0) end(clock);
+    if (!ms || !map) {
+      std::fprintf(stderr, ms ? "xclock did not map its window\n" : "no first frame\n");
       return 1;
     }
     frames.push_back(*ms);
+    maps.push_back(*map);
   }
-  std::sort(frames.begin(), frames.end());
-  std::printf("first complete frame: median %.1f ms (%.1f-%.1f ms, %d runs)\n", frames[frames.size() / 2],
-              frames.front(), frames.back(), runs);
+  print_times("first complete frame", frames);
+  print_times("xclock's map, by turns with it", maps);
 
   pid_t pid = -1;
+  const double session_start = now_ms();
   if (!first_frame(d, kuku, pid)) return 1;
   keys("a");  // a refused key: one bell
   std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -166,8 +203,13 @@ int main(int argc, char** argv) {
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
+  const double session_ms = now_ms() - session_start;
   std::printf("peak resident memory of a session: %.1f MB (exit status %d)\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  pid_t clock = -1;
+  if (!xclock_map(d, clock)) return 1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long>(session_ms)));
+  std::printf("xclock's, shown as long: %.1f MB\n", end(clock));
   XCloseDisplay(d);
   return 0;
 }

@@ -266,7 +266,13 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
     // Nothing mixes along the row: each span is one source pixel's colour.
     for (const Span& s : across_.spans) {
       const std::uint32_t c = row.colour(s.first);
-      std::fill_n(out + s.at, s.length, pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
+      const std::uint32_t p = pack<order>(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+      // At 1x each span is one pixel.
+      if (s.length == 1) {
+        out[s.at] = p;
+      } else {
+        std::fill_n(out + s.at, s.length, p);
+      }
     }
     return;
   }
@@ -297,26 +303,54 @@ void Scaler::write_row(std::uint32_t* __restrict out, const Row& row) const {
   }
 }
 
-void Scaler::draw(const PixelFrame& frame, const Target& to) { draw_as(frame, to, false); }
-
-Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Target& to) { return draw_as(frame, to, true); }
-
-Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Target& to, bool redrawing) {
-  const bool kept = redrawing && !previous_.empty() && to.pixels == last_.pixels && to.width == last_.width &&
-         to.height == last_.height && to.pitch == last_.pitch && to.order == last_.order;
-  const Rows drawn =
-      to.order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB>(frame, to, kept) : draw_in<PixelOrder::RGBA>(frame, to, kept);
-  last_ = to;
+template <bool banded>
+Scaler::Rows Scaler::draw_as(const PixelFrame& frame, const Out& to, PixelOrder order, bool redrawing,
+                             bool same_target) {
+  const bool kept = redrawing && !previous_.empty() && same_target;
+  const Rows drawn = order == PixelOrder::XRGB ? draw_in<PixelOrder::XRGB, banded>(frame, to, kept)
+                                               : draw_in<PixelOrder::RGBA, banded>(frame, to, kept);
   // The frame is kept only for a redraw to come: a draw keeps nothing.
   if (redrawing) {
-    // Only the rows that changed: the rest are the same already.
-    previous_.resize(std::size_t{W} * H);
-    const auto first = static_cast<std::size_t>(changed_.first) * W;
-    std::memcpy(previous_.data() + first, frame.data() + first,
-                static_cast<std::size_t>(changed_.end - changed_.first) * W * sizeof previous_[0]);
+    keep(frame);
   } else {
     previous_.clear();
   }
+  return drawn;
+}
+
+void Scaler::keep(const PixelFrame& frame) {
+  // Only the rows that changed: the rest are the same already.
+  previous_.resize(std::size_t{W} * H);
+  const auto first = static_cast<std::size_t>(changed_.first) * W;
+  std::memcpy(previous_.data() + first, frame.data() + first,
+              static_cast<std::size_t>(changed_.end - changed_.first) * W * sizeof previous_[0]);
+}
+
+void Scaler::draw(const PixelFrame& frame, const Target& to) {
+  draw_as<false>(frame, {static_cast<std::uint8_t*>(to.pixels), to.width, to.height, to.height, to.pitch, nullptr},
+                 to.order, false, false);
+  last_ = to;
+  last_banded_ = false;
+}
+
+Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Target& to) {
+  const bool same = !last_banded_ && to.pixels == last_.pixels && to.width == last_.width &&
+                    to.height == last_.height && to.pitch == last_.pitch && to.order == last_.order;
+  const Rows drawn = draw_as<false>(
+      frame, {static_cast<std::uint8_t*>(to.pixels), to.width, to.height, to.height, to.pitch, nullptr}, to.order,
+      true, same);
+  last_ = to;
+  last_banded_ = false;
+  return drawn;
+}
+
+Scaler::Rows Scaler::redraw(const PixelFrame& frame, const Bands& to) {
+  const bool same = last_banded_ && to.width == last_.width && to.height == last_.height && to.order == last_.order;
+  const Rows drawn = draw_as<true>(
+      frame, {static_cast<std::uint8_t*>(to.band), to.width, to.height, std::max(1, to.rows), to.pitch, &to.send},
+      to.order, true, same);
+  last_ = {nullptr, to.width, to.height, to.pitch, to.order};
+  last_banded_ = true;
   return drawn;
 }
 
@@ -419,8 +453,8 @@ const Scaler::Decoded& Scaler::decoded(const PixelFrame& frame, int row) {
   return d;
 }
 
-template <PixelOrder order>
-Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kept) {
+template <PixelOrder order, bool banded>
+Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Out& to, bool kept) {
   changed_ = {0, H};
   if (to.width <= 0 || to.height <= 0) return {0, 0};
   if (across_.out != to.width) across_ = weigh(to.width, W);
@@ -465,15 +499,35 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
   // over the field's two rows.
   drawn_.assign(16, Drawn{});
   next_drawn_ = 0;
-  auto* row = static_cast<std::uint8_t*>(to.pixels);
+  std::uint8_t* band = to.band;
+  std::uint8_t* row = band;
+  int band_first = 0;  // the picture's row the band's first holds
   const auto row_bytes = static_cast<std::size_t>(to.width) * 4;
+  // The band is full at output row y: it is sent, and the rows after it go
+  // into the next. Rows drawn earlier stay to be copied only where they lie
+  // in the band just sent (readable until the next is full) and not in the
+  // new one.
+  const auto next_band = [&](int y) {
+    const std::uint8_t *sent = band, *sent_end = band + to.pitch * to.rows;
+    band = static_cast<std::uint8_t*>((*to.send)(band_first, y));
+    band_first = y;
+    row = band;
+    const std::uint8_t* end = band + to.pitch * to.rows;
+    for (Drawn& d : drawn_) {
+      if (d.row != nullptr && (d.row < sent || d.row >= sent_end || (d.row >= band && d.row < end))) d = Drawn{};
+    }
+  };
   Rows drawn{0, 0};
   for (const Span& s : down_.spans) {
     if (s.first + s.taps <= changed || s.first >= changed_end) {
-      row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
+      // Bands begin at the first row drawn.
+      if constexpr (!banded) row += to.pitch * static_cast<std::ptrdiff_t>(s.length);
       continue;
     }
-    if (drawn.first == drawn.end) drawn.first = static_cast<int>(s.at);
+    if (drawn.first == drawn.end) {
+      drawn.first = static_cast<int>(s.at);
+      band_first = drawn.first;
+    }
     drawn.end = static_cast<int>(s.at + s.length);
     const int kind = kind_[s.first];
     bool one_kind = true;
@@ -481,14 +535,16 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
     // Rows of one kind mixed are that row (as along a row).
     Drawn key{kind, kind, 0, nullptr};
     if (!one_kind) key = s.taps == 2 ? Drawn{kind, kind_[s.first + 1u], down_.weights[s.weights], nullptr} : Drawn{};
-    const auto same = std::find_if(drawn_.begin(), drawn_.end(), [&](const Drawn& d) {
-      return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
-             d.second_kind == key.second_kind && d.weight == key.weight;
-    });
-    auto* first = row;
-    if (same != drawn_.end()) {
-      std::memcpy(first, same->row, row_bytes);
-    } else {
+    // The span's row, drawn at `first` or copied from a row drawn alike.
+    const auto draw_row = [&](std::uint8_t* first) {
+      const auto same = std::find_if(drawn_.begin(), drawn_.end(), [&](const Drawn& d) {
+        return d.row != nullptr && key.first_kind >= 0 && d.first_kind == key.first_kind &&
+               d.second_kind == key.second_kind && d.weight == key.weight;
+      });
+      if (same != drawn_.end()) {
+        std::memcpy(first, same->row, row_bytes);
+        return;
+      }
       if (one_kind) {
         const SourceRow r = whole ? SourceRow{frame.data() + std::ptrdiff_t{s.first} * W, nullptr, nullptr}
                                   : decoded(frame, s.first).row;
@@ -504,14 +560,37 @@ Scaler::Rows Scaler::draw_in(const PixelFrame& frame, const Target& to, bool kep
         }
       }
       if (key.first_kind >= 0) {
-        key.row = first;
-        drawn_[next_drawn_] = key;
+        Drawn d = key;
+        d.row = first;
+        drawn_[next_drawn_] = d;
         next_drawn_ = (next_drawn_ + 1) % drawn_.size();
       }
-    }
+    };
     // Output rows of one source row alike are drawn once and copied.
-    row += to.pitch;
-    for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
+    if constexpr (!banded) {
+      draw_row(row);
+      const std::uint8_t* first = row;
+      row += to.pitch;
+      for (std::uint32_t k = 1; k < s.length; ++k, row += to.pitch) std::memcpy(row, first, row_bytes);
+    } else {
+      // A new band has the row drawn again at its top.
+      std::uint8_t* first = nullptr;
+      for (std::uint32_t k = 0; k < s.length; ++k, row += to.pitch) {
+        if (static_cast<int>(s.at + k) - band_first == to.rows) {
+          next_band(static_cast<int>(s.at + k));
+          first = nullptr;
+        }
+        if (first != nullptr) {
+          std::memcpy(row, first, row_bytes);
+          continue;
+        }
+        first = row;
+        draw_row(first);
+      }
+    }
+  }
+  if constexpr (banded) {
+    if (drawn.first != drawn.end) (*to.send)(band_first, drawn.end);
   }
   return drawn;
 }

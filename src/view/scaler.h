@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "view/compositor.h"
@@ -32,6 +33,22 @@ struct Target {
   int width, height;
   std::ptrdiff_t pitch;
   PixelOrder order;
+};
+
+// Where to draw a picture a band of rows at a time, for a window sent its
+// picture as it is drawn: the picture is `width` x `height`; `band` holds
+// `rows` of its rows, `pitch` bytes apart. Each time the band is full, and
+// after the last row drawn, `send(first, end)` is given the picture's rows
+// [first, end) the band holds, and returns where the rows after them go
+// (room for `rows` rows again): the same band, or another, in which case the
+// band sent must keep what it holds until the next is full. Nothing outside
+// the bands is touched.
+struct Bands {
+  void* band;
+  int width, height, rows;
+  std::ptrdiff_t pitch;
+  PixelOrder order;
+  std::function<void*(int first, int end)> send;
 };
 
 struct Rect {
@@ -88,6 +105,11 @@ class Scaler {
   // returned. Drawn wholly after draw() or where `to` is not the target
   // drawn last.
   Rows redraw(const PixelFrame& frame, const Target& to);
+  // The same, a band at a time, where what the bands were sent to holds the
+  // picture this scaler sent there last, at the same size: only the rows
+  // the change reaches are drawn and sent. All are, after forget() or at
+  // another size.
+  Rows redraw(const PixelFrame& frame, const Bands& to);
   // The target no longer holds what was drawn: the next redraw draws all.
   void forget() { previous_.clear(); }
 
@@ -111,9 +133,21 @@ class Scaler {
   };
 
   static Axis weigh(int out, int in);
-  template <PixelOrder order>
-  Rows draw_in(const PixelFrame& frame, const Target& to, bool kept);
-  Rows draw_as(const PixelFrame& frame, const Target& to, bool redrawing);
+  // Where the rows go: one target that holds them all, or bands. Drawing
+  // in bands is a code path of its own, left out of a program (the page)
+  // that never draws in bands.
+  struct Out {
+    std::uint8_t* band;
+    int width, height, rows;
+    std::ptrdiff_t pitch;
+    const std::function<void*(int, int)>* send;  // none for one target
+  };
+  template <PixelOrder order, bool banded>
+  Rows draw_in(const PixelFrame& frame, const Out& to, bool kept);
+  template <bool banded>
+  Rows draw_as(const PixelFrame& frame, const Out& to, PixelOrder order, bool redrawing, bool same_target);
+  // Keeps the source rows the last draw found changed, for a redraw to come.
+  void keep(const PixelFrame& frame);
   // One output row from a source row (or source rows mixed).
   template <PixelOrder order, class Row>
   void write_row(std::uint32_t* __restrict out, const Row& row) const;
@@ -151,6 +185,7 @@ class Scaler {
   std::vector<std::uint32_t> previous_;
   Rows changed_{0, 0};
   Target last_{};
+  bool last_banded_ = false;
   bool last_flatten_ = false;
 };
 

@@ -157,14 +157,17 @@ class WindowEndToEnd : public ::testing::Test {
     fs::create_directories(dir_);
   }
   // An X server of `geometry` (kept across its clients' ends, so that a
-  // layout set with setxkbmap stays), with openbox if `manager`.
-  void start_x(const std::string& geometry = "1920x1200", bool manager = false, const std::string& layout = "") {
+  // layout set with setxkbmap stays), with openbox if `manager`, and
+  // `options` of its own.
+  void start_x(const std::string& geometry = "1920x1200", bool manager = false, const std::string& layout = "",
+               const std::vector<std::string>& options = {}) {
     // Xvfb picks a free display number itself and writes it to the pipe.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                           geometry + "x24", "-nolisten", "tcp", "-noreset"},
-                  std::vector<std::string>{}, test::output_to((dir_ / "xvfb.log").string()));
+    std::vector<std::string> server{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                    geometry + "x24", "-nolisten", "tcp", "-noreset"};
+    server.insert(server.end(), options.begin(), options.end());
+    xvfb_.emplace(server, std::vector<std::string>{}, test::output_to((dir_ / "xvfb.log").string()));
     close(fds[1]);
     ASSERT_TRUE(xvfb_->started());
     std::string number;
@@ -450,6 +453,39 @@ TEST_F(WindowEndToEnd, RightAnswerWrongAnswerQuitAndScore) {
     EXPECT_NEAR(x.length_ms, pc98::BELL_TONE_MS, 30);
   }
   EXPECT_GE(b[1].start_ms - (b[0].start_ms + b[0].length_ms), pc98::BELL_GAP_MS - 10);
+}
+
+// An X server that shares no memory with its clients, as one across a
+// network: the picture goes in the requests themselves, the same picture,
+// drawn wholly at start and in part as an answer is drawn.
+TEST_F(WindowEndToEnd, WithoutSharedMemoryThePictureIsTheSame) {
+  start_x("1920x1200", false, "", {"-extension", "MIT-SHM"});
+  ASSERT_EQ(output_of("xdpyinfo -queryExtensions").find("MIT-SHM"), std::string::npos) << "the server shares memory";
+  start_kuku();
+  std::optional<Question> q;
+  const auto s = shot_when([&](const Shot& x) { return (q = question_in(x, YELLOW)).has_value(); });
+  ASSERT_TRUE(s) << "no question in yellow appeared";
+  // The field's checkerboard at the picture's corners, each machine pixel a
+  // square of four: the first rows and the last in their places.
+  for (const int y : {0, 1}) {
+    EXPECT_EQ(s->at(1, y), BLACK) << "row " << y;
+    EXPECT_EQ(s->at(2, y), BLUE) << "row " << y;
+    EXPECT_EQ(s->at(1277, y), BLACK) << "row " << y;
+    EXPECT_EQ(s->at(1278, y), BLUE) << "row " << y;
+  }
+  EXPECT_EQ(s->at(0, 2), BLUE);
+  for (const int y : {798, 799}) {
+    EXPECT_EQ(s->at(1277, y), BLUE) << "row " << y;
+    EXPECT_EQ(s->at(1278, y), BLACK) << "row " << y;
+  }
+  EXPECT_EQ(s->at(1278, 797), BLUE);
+  EXPECT_EQ(s->machine(391, 352), BLACK);
+  EXPECT_EQ(s->machine(382, 358), YELLOW);
+  EXPECT_EQ(s->machine(381, 360), BLUE);
+  const int product = q->left * q->right;
+  keys(pad_keys(product) + " KP_Enter");
+  EXPECT_TRUE(shot_when([&](const Shot& x) { return digit_at(x, glyph::ANSWER_ONES_COLUMN, YELLOW) == product % 10; }))
+      << q->left << " x " << q->right << " = " << product << " was not drawn";
 }
 
 TEST_F(WindowEndToEnd, CtrlCEndsTheRunAtOnce) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -353,6 +354,115 @@ TEST_P(Redraw, AnotherTargetIsDrawnWholly) {
 INSTANTIATE_TEST_SUITE_P(Sizes, Redraw,
                          testing::Values(std::pair{640, 400}, std::pair{960, 600}, std::pair{1280, 800},
                                          std::pair{1366, 853}, std::pair{3456, 2160}, std::pair{500, 312}));
+
+// A window sent its picture a band at a time, from one band or two by
+// turns: each band it is sent is copied where it goes, and the band given
+// back is scribbled over first, so that a scaler reading what it may no
+// longer read draws a wrong picture.
+class BandedWindow {
+ public:
+  BandedWindow(int width, int height, int rows, int buffers)
+      : shown_{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), 0x123456)},
+        rows_(rows),
+        buffers_(static_cast<std::size_t>(buffers), std::vector<std::uint32_t>(static_cast<std::size_t>(width * rows))) {}
+  view::Bands bands() {
+    return {buffers_[current_].data(), shown_.width, shown_.height, rows_, std::ptrdiff_t{shown_.width} * 4,
+            PixelOrder::XRGB, [this](int first, int end) { return send(first, end); }};
+  }
+  const Picture& shown() const { return shown_; }
+  // The rows sent since this was last asked, [first, end): none as {0, 0}.
+  // False where they were not sent in order, each band at most full.
+  view::Scaler::Rows take_sent(bool& in_order) {
+    in_order = in_order_;
+    in_order_ = true;
+    const view::Scaler::Rows s = sent_;
+    sent_ = {0, 0};
+    return s;
+  }
+
+ private:
+  void* send(int first, int end) {
+    in_order_ = in_order_ && first < end && end - first <= rows_ && (sent_.first == sent_.end || first == sent_.end);
+    if (sent_.first == sent_.end) sent_.first = first;
+    sent_.end = end;
+    const std::vector<std::uint32_t>& band = buffers_[current_];
+    std::copy_n(band.begin(), static_cast<std::ptrdiff_t>(end - first) * shown_.width,
+                shown_.pixels.begin() + static_cast<std::ptrdiff_t>(first) * shown_.width);
+    current_ = (current_ + 1) % buffers_.size();
+    std::fill(buffers_[current_].begin(), buffers_[current_].end(), 0xDEADBEEF);
+    return buffers_[current_].data();
+  }
+
+  Picture shown_;
+  int rows_;
+  std::vector<std::vector<std::uint32_t>> buffers_;
+  std::size_t current_ = 0;
+  view::Scaler::Rows sent_{0, 0};
+  bool in_order_ = true;
+};
+
+struct BandCase {
+  int width, height, rows, buffers;
+};
+
+class Banded : public testing::TestWithParam<BandCase> {};
+
+// Whatever the bands' height, at whole scales and others, in one band or
+// two: the picture drawn whole, rows alike copied across bands included;
+// then a change redraws and sends only the rows it reaches, no change sends
+// nothing, and after forget() all is sent again.
+TEST_P(Banded, MakeThePictureDrawnWholeAndSendOnlyWhatChanges) {
+  const BandCase& c = GetParam();
+  const PixelFrame before = field_with_box();
+  PixelFrame after = before;
+  std::fill_n(after.data() + 200 * W + 300, 8, WHITE);
+  BandedWindow window(c.width, c.height, c.rows, c.buffers);
+  view::Scaler s;
+  bool in_order = false;
+  EXPECT_EQ(s.redraw(before, window.bands()), (view::Scaler::Rows{0, c.height}));
+  EXPECT_EQ(window.take_sent(in_order), (view::Scaler::Rows{0, c.height}));
+  EXPECT_TRUE(in_order);
+  ASSERT_EQ(window.shown().pixels, scaled(before, c.width, c.height).pixels);
+
+  const view::Scaler::Rows rows = s.redraw(after, window.bands());
+  EXPECT_EQ(window.take_sent(in_order), rows);
+  EXPECT_TRUE(in_order);
+  EXPECT_LT(rows.first, rows.end);
+  EXPECT_LT(rows.end - rows.first, c.height / 4);
+  EXPECT_EQ(window.shown().pixels, scaled(after, c.width, c.height).pixels);
+
+  EXPECT_EQ(s.redraw(after, window.bands()), (view::Scaler::Rows{0, 0}));
+  EXPECT_EQ(window.take_sent(in_order), (view::Scaler::Rows{0, 0}));
+  s.forget();
+  EXPECT_EQ(s.redraw(before, window.bands()), (view::Scaler::Rows{0, c.height}));
+  EXPECT_EQ(window.take_sent(in_order), (view::Scaler::Rows{0, c.height}));
+  EXPECT_EQ(window.shown().pixels, scaled(before, c.width, c.height).pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Banded,
+                         testing::Values(BandCase{640, 400, 1, 1}, BandCase{1280, 800, 7, 2}, BandCase{960, 600, 7, 1},
+                                         BandCase{1728, 1080, 37, 2}, BandCase{1228, 768, 5, 1},
+                                         BandCase{2560, 1600, 1, 2}, BandCase{2560, 1600, 3, 1},
+                                         BandCase{3456, 2160, 18, 2}, BandCase{500, 312, 1000, 2}),
+                         [](const testing::TestParamInfo<BandCase>& i) {
+                           return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) + "_rows" +
+                                  std::to_string(i.param.rows) + "_bands" + std::to_string(i.param.buffers);
+                         });
+
+// A picture drawn in bands and one drawn into a whole target are of two
+// places: neither is taken for the other, and each is drawn wholly.
+TEST(Scaler, BandsAndATargetAreNotTakenForEachOther) {
+  constexpr int width = 960, height = 600;
+  const PixelFrame f = field_with_box();
+  BandedWindow window(width, height, 16, 2);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height));
+  const view::Target to{out.data(), width, height, std::ptrdiff_t{width} * 4, PixelOrder::XRGB};
+  view::Scaler s;
+  EXPECT_EQ(s.redraw(f, window.bands()), (view::Scaler::Rows{0, height}));
+  EXPECT_EQ(s.redraw(f, to), (view::Scaler::Rows{0, height}));
+  EXPECT_EQ(out, window.shown().pixels);
+  EXPECT_EQ(s.redraw(f, window.bands()), (view::Scaler::Rows{0, height}));
+}
 
 struct FitCase {
   int width, height;

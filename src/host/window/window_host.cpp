@@ -84,11 +84,19 @@ bool is_break_key(const SDL_KeyboardEvent& k) {
 // How long the window manager is given to say how large its frame is, once
 // before the window is shown and, where it did not answer, once after.
 constexpr int FRAME_WAIT_MS = 300;
+// How long it is given to place and size the window, as long as SDL gives it.
+constexpr int PLACE_WAIT_MS = 100;
 
 constexpr int W = pc98::GRAPHICS_WIDTH, H = pc98::GRAPHICS_HEIGHT;
 
 bool is_xrgb(const SDL_Surface& s) {
   return s.format->format == SDL_PIXELFORMAT_RGB888 || s.format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// SDL counts a surface's bytes in an int: for a larger window (32767 x
+// 32767 would take 4 GB) it would ask for a size that has overflowed.
+bool too_large_for_a_surface(int w, int h) {
+  return static_cast<long long>(w) * h * 4 > std::numeric_limits<int>::max();
 }
 
 // Paints black what lies around `picture` in `out`.
@@ -155,7 +163,10 @@ WindowHost::WindowHost(double scale, bool mute) : beeper_(mute) {
   // Smaller, the text could no longer be read.
   SDL_SetWindowMinimumSize(window_.get(), W, H);
   set_icon();
-  const std::optional<x11::Frame> frame = x11::frame_extents(window_.get(), FRAME_WAIT_MS);
+  // The picture's way to the X server is made while the window manager
+  // works out its frame.
+  const std::optional<x11::Frame> frame =
+      x11::frame_extents(window_.get(), FRAME_WAIT_MS, [&] { painter_ = x11::Painter::open(window_.get()); });
   Opening opened = place(scale, frame.value_or(x11::Frame{}));
   SDL_ShowWindow(window_.get());
   // A window manager that tells its frame only once the window is framed.
@@ -175,11 +186,18 @@ Opening WindowHost::place(double scale, const x11::Frame& f) {
   SDL_GetDisplayUsableBounds(display, &usable);
   const Opening o = opening_size(scale, x11::desktop_scale(window_.get()), usable.w, usable.h, f.left + f.right,
                                  f.top + f.bottom);
+  // Where the frame's top left goes.
+  const int x = usable.x + (usable.w - o.width - f.left - f.right) / 2;
+  const int y = usable.y + (usable.h - o.height - f.top - f.bottom) / 2;
+  if (x11::move_and_size(window_.get(), x, y, o.width, o.height, PLACE_WAIT_MS)) {
+    // SDL takes the window's new place and size from the server's events.
+    SDL_PumpEvents();
+    return o;
+  }
   // SDL places the window's inside, and counts the frame once it has read it.
   SDL_PumpEvents();
   SDL_SetWindowSize(window_.get(), o.width, o.height);
-  SDL_SetWindowPosition(window_.get(), usable.x + f.left + (usable.w - o.width - f.left - f.right) / 2,
-                        usable.y + f.top + (usable.h - o.height - f.top - f.bottom) / 2);
+  SDL_SetWindowPosition(window_.get(), x + f.left, y + f.top);
   return o;
 }
 
@@ -203,26 +221,54 @@ void WindowHost::present(const pc98::Screen& screen) {
 }
 
 SDL_Surface* WindowHost::window_surface() {
-  // SDL counts a surface's bytes in an int: for a larger window (32767 x
-  // 32767 would take 4 GB) it would ask for a size that has overflowed. Such
-  // a window, or one SDL cannot get the memory for, is given the screen's
-  // size, the most of it anyone sees.
+  // A window too large for a surface, or one SDL cannot get the memory for,
+  // is given the screen's size, the most of it anyone sees.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  const bool too_large = static_cast<long long>(w) * h * 4 > std::numeric_limits<int>::max();
-  if (!too_large) {
+  if (!too_large_for_a_surface(w, h)) {
     if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
   }
-  SDL_Rect screen{};
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) == 0 &&
-      (w > screen.w || h > screen.h)) {
-    SDL_SetWindowSize(window_.get(), std::max(W, std::min(w, screen.w)), std::max(H, std::min(h, screen.h)));
+  if (fit_to_screen(w, h)) {
     if (SDL_Surface* out = SDL_GetWindowSurface(window_.get())) return out;
   }
   throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
+bool WindowHost::fit_to_screen(int w, int h) {
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &screen) != 0 ||
+      (w <= screen.w && h <= screen.h)) {
+    return false;
+  }
+  SDL_SetWindowSize(window_.get(), std::max(W, std::min(w, screen.w)), std::max(H, std::min(h, screen.h)));
+  return true;
+}
+
+void WindowHost::show_in_bands(bool whole) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  // Drawn as SDL's surface would be: a window too large for one is given
+  // the screen's size.
+  if (too_large_for_a_surface(w, h) && fit_to_screen(w, h)) SDL_GetWindowSize(window_.get(), &w, &h);
+  const view::Rect p = view::fit_picture(w, h);
+  // What the window shows is kept by the X server, so a frame that changes
+  // a few rows draws and sends only those; a window of another size, or
+  // one that has lost what it showed, is drawn wholly.
+  if (whole || w != shown_width_ || h != shown_height_) {
+    painter_->paint_around(w, h, p);
+    scaler_.forget();
+  }
+  scaler_.redraw(frame_, painter_->bands(p));
+  painter_->finish();
+  shown_width_ = w;
+  shown_height_ = h;
+}
+
 void WindowHost::show(bool whole) {
+  if (painter_) {
+    show_in_bands(whole);
+    return;
+  }
   // Asked for at every frame: a resize makes SDL a new one of the new size.
   SDL_Surface* out = window_surface();
   const view::Rect p = view::fit_picture(out->w, out->h);
@@ -324,7 +370,13 @@ void WindowHost::take_event(const SDL_Event& e, pc98::KeyBuffer& keyboard) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && (e.window.data1 < W || e.window.data2 < H)) {
         SDL_SetWindowSize(window_.get(), std::max(W, e.window.data1), std::max(H, e.window.data2));
       }
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) show(true);
+      // On X a size other than the one shown is drawn wholly by show itself,
+      // and the one shown is still there.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !painter_)) {
+        show(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        show(false);
+      }
       return;
     case SDL_KEYMAPCHANGED:
       digits_need_shift_.reset();

@@ -2,9 +2,11 @@
 // wait and every bell, the keyboard as PC-9801 keys put into the machine's
 // buffer, the bell as a beep.
 //
-// The picture goes to the window's own surface with no OpenGL: kuku scales
-// the 640 x 400 frame itself, to any size, which starts sooner, takes less
-// memory and presents no slower (the README has the figures).
+// The picture goes to the window with no OpenGL: kuku scales the 640 x 400
+// frame itself, to any size, which starts sooner, takes less memory and
+// presents no slower (the README has the figures). On X it is sent to the
+// server a band of rows at a time, so that no copy of the window's every
+// pixel is kept; elsewhere it goes to SDL's window surface.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +21,7 @@
 #include "host/window/beeper.h"
 #include "host/window/viewport.h"
 #include "host/window/x11.h"
+#include "host/window/x11_painter.h"
 #include "pc98/host.h"
 #include "pc98/keyboard.h"
 #include "view/compositor.h"
@@ -56,12 +59,17 @@ class WindowHost : public pc98::Host {
   // Shows the frame composed last: `whole`, or only what changed since the
   // frame shown before (drawn wholly after a resize or an expose).
   void show(bool whole);
+  // The same a band at a time, on X.
+  void show_in_bands(bool whole);
   // Sizes the hidden window for `scale` with the frame `f`, and centres it
   // on the desktop's usable area.
   Opening place(double scale, const x11::Frame& f);
   void set_icon();
   // The window's surface, the window made smaller where it is too large for one.
   SDL_Surface* window_surface();
+  // The window made the screen's size where it is larger than the screen;
+  // false where it is not, or the screen's size is not known.
+  bool fit_to_screen(int w, int h);
   bool digits_need_shift();
 
   // SDL's video for the life of the host, ended after everything made with it.
@@ -86,6 +94,10 @@ class WindowHost : public pc98::Host {
   host::SignalPipe signals_{{SIGINT, SIGTERM, SIGHUP}, host::SignalPipe::Restart::No};
   Video video_{signals_};
   std::unique_ptr<SDL_Window, Destroy<SDL_DestroyWindow>> window_;
+  // Sends the picture on X; none elsewhere.
+  std::unique_ptr<x11::Painter> painter_;
+  // The window's size the picture was sent for last, on X.
+  int shown_width_ = 0, shown_height_ = 0;
   // The scaled picture, for SDL to convert where the window's pixels are not
   // 32-bit XRGB.
   std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> picture_;

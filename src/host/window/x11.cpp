@@ -59,6 +59,27 @@ extern "C" int note_bad_request(Display*, XErrorEvent*) {
   return 0;
 }
 
+// Waits up to `timeout_ms` until `done`, asked again each time the X
+// server has sent something: what is waited for is told the window as an
+// event, which SDL takes, so `done` asks the server itself. An event Xlib
+// read with the last answers no longer waits on the connection: where any
+// came, `done` is asked again at once.
+void wait_for(Display* d, int timeout_ms, const std::function<bool()>& done) {
+  const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+  for (int queued = XQLength(d);;) {
+    XSync(d, False);
+    if (done()) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= until) return;
+    if (XQLength(d) != queued) {
+      queued = XQLength(d);
+      continue;
+    }
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(until - now));
+  }
+}
+
 }  // namespace
 
 void end_on_x_errors() {
@@ -118,10 +139,13 @@ double desktop_scale(SDL_Window* window) {
   return 1;
 }
 
-std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
+std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms, const std::function<void()>& meanwhile) {
   Window w = 0;
   Display* d = display_of(window, &w);
-  if (d == nullptr || !has_window_manager(window)) return std::nullopt;
+  if (d == nullptr || !has_window_manager(window)) {
+    if (meanwhile) meanwhile();
+    return std::nullopt;
+  }
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -129,17 +153,34 @@ std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
   e.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
   e.xclient.format = 32;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  // The answer is a property on the window; SDL takes the events, so the
-  // property itself is read until it is there.
-  for (int waited = 0;; waited += 10) {
-    XSync(d, False);
+  XFlush(d);
+  if (meanwhile) meanwhile();
+  // The answer is a property on the window.
+  std::optional<Frame> frame;
+  wait_for(d, timeout_ms, [&] {
     if (const auto v = items(d, w, extents, XA_CARDINAL, 4)) {
-      return Frame{static_cast<int>((*v)[0]), static_cast<int>((*v)[1]), static_cast<int>((*v)[2]),
-                   static_cast<int>((*v)[3])};
+      frame = Frame{static_cast<int>((*v)[0]), static_cast<int>((*v)[1]), static_cast<int>((*v)[2]),
+                    static_cast<int>((*v)[3])};
     }
-    if (waited >= timeout_ms) return std::nullopt;
-    SDL_Delay(10);
-  }
+    return frame.has_value();
+  });
+  return frame;
+}
+
+bool move_and_size(SDL_Window* window, int x, int y, int width, int height, int timeout_ms) {
+  Window w = 0;
+  Display* d = display_of(window, &w);
+  if (d == nullptr) return false;
+  XWindowAttributes was{};
+  if (XGetWindowAttributes(d, w, &was) == 0) return false;
+  XMoveResizeWindow(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  // A window manager does it in its own time, or changes it, or refuses.
+  wait_for(d, timeout_ms, [&] {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) == 0) return true;
+    return (a.width == width && a.height == height) || a.width != was.width || a.height != was.height;
+  });
+  return true;
 }
 
 bool digits_need_shift(SDL_Window* window) {
