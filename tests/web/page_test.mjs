@@ -1443,18 +1443,14 @@ async function nextDownload(page, seen) {
   }, seen);
 }
 
-// A file read in: in chromium chosen through the button's file chooser, in
-// the others given to the page's file input as a chooser gives it.
-async function readIn(engine, page, text) {
+// A file read in: in chromium chosen through the button's file chooser, as
+// the file `file` (which must stay until the page has read it), in the
+// others given to the page's file input as a chooser gives it.
+async function readIn(engine, page, text, file) {
   if (engine === 'chromium') {
-    const dir = mkdtempSync(join(tmpdir(), 'kuku-csv-'));
-    try {
-      writeFileSync(join(dir, 'record.csv'), text);
-      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#record-import').click()]);
-      await chooser.setFiles(join(dir, 'record.csv'));
-    } finally {
-      rmSync(dir, {recursive: true, force: true});
-    }
+    writeFileSync(file, text);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.locator('#record-import').click()]);
+    await chooser.setFiles(file);
     return;
   }
   await page.evaluate((t) => {
@@ -1496,109 +1492,119 @@ function desktopRecord(home, ...args) {
 for (const engine of ENGINES) {
   test(`${engine}: the record's CSV is the drill's answers; read into an emptied record, and through kuku on the desktop, it comes back the same; a bad line adds nothing`,
        async () => {
-    await withEngine(engine, async ({page, requests}) => {
-      const drill = new Drill(page, 'keys');
-      const first = await rightAtOnce(drill, 'the first question');
-      await drill.press('Space');
-      const {q: second} = await wrongFirst(drill, 'the second question');
-      await retried(drill, second);
-      const played = [[first.left, first.right, first.left * first.right, 1],
-                      [second.left, second.right, wrongAnswer(second), 0],
-                      [second.left, second.right, second.left * second.right, 1]];
-      assert.equal(await stop(drill), 66);
-      await drill.press('KeyQ');
-      await drill.waitFor('the blank screen', (s) => s.blank);
-      await page.locator('#again').waitFor();
-      const facts = {[fact(first)]: 'G', [fact(second)]: 'Y'};
+    const files = mkdtempSync(join(tmpdir(), 'kuku-csv-'));
+    let read = 0;
+    const readInto = (page, text) => readIn(engine, page, text, join(files, `record-${++read}.csv`));
+    try {
+      await withEngine(engine, async ({page, requests}) => {
+        const drill = new Drill(page, 'keys');
+        const first = await rightAtOnce(drill, 'the first question');
+        await drill.press('Space');
+        const {q: second} = await wrongFirst(drill, 'the second question');
+        await retried(drill, second);
+        const played = [[first.left, first.right, first.left * first.right, 1],
+                        [second.left, second.right, wrongAnswer(second), 0],
+                        [second.left, second.right, second.left * second.right, 1]];
+        assert.equal(await stop(drill), 66);
+        await drill.press('KeyQ');
+        await drill.waitFor('the blank screen', (s) => s.blank);
+        await page.locator('#again').waitFor();
+        const facts = {[fact(first)]: 'G', [fact(second)]: 'Y'};
 
-      await page.evaluate(catchDownloads);
-      let downloads = 0;
-      const csv = async () => {
+        await page.evaluate(catchDownloads);
+        let downloads = 0;
+        const csv = async () => {
+          await tabTo(page, 'record-csv');
+          await page.keyboard.press('Enter');
+          return (await nextDownload(page, downloads++)).text;
+        };
+        await tabTo(page, 'record');
+        await page.keyboard.press('Enter');
+        await recordScreen(drill, 'the record screen between drills');
         await tabTo(page, 'record-csv');
         await page.keyboard.press('Enter');
-        return (await nextDownload(page, downloads++)).text;
-      };
-      await tabTo(page, 'record');
-      await page.keyboard.press('Enter');
-      await recordScreen(drill, 'the record screen between drills');
-      await tabTo(page, 'record-csv');
-      await page.keyboard.press('Enter');
-      const exported = await nextDownload(page, downloads++);
-      assert.match(exported.name, /^kuku-record-\d{4}-\d\d-\d\d\.csv$/);
-      await noteSays(page, 'CSV に こたえ 3 こを ほぞんしました');
-      const lines = exported.text.split('\r\n');
-      assert.equal(lines.at(-1), '', 'each line ends in CRLF');
-      assert.equal(lines[0], CSV_HEADER);
-      const rows = lines.slice(1, -1).map((line) => line.split(','));
-      assert.deepEqual(rows.map((f) => [Number(f[1]), Number(f[2]), Number(f[3]), Number(f[4])]), played,
-                       `the drill's answers, in order:\n${exported.text}`);
-      const moment = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/;
-      for (const f of rows) {
-        assert.match(f[0], moment);
-        assert.equal(f[6], rows[0][6], 'one session');
-        assert.ok(f[6] <= f[0], 'answered after the session started');
-        assert.ok(Number(f[5]) > 0, 'each answer took its time');
-        assert.equal(f[7], 'page');
-      }
-
-      // Forgetting asks first, in the page: Esc keeps the record.
-      await tabTo(page, 'record-forget');
-      await page.keyboard.press('Enter');
-      assert.equal(await page.evaluate(readAloud, '#forget-question'), 'きろくを ぜんぶ けしますか？');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'forget-no', 'the answer that keeps it first');
-      await page.keyboard.press('Escape');
-      assert.equal(await page.locator('#forget-confirm').isVisible(), false);
-      assert.equal(await csv(), exported.text, 'nothing forgotten');
-      await tabTo(page, 'record-forget');
-      await page.keyboard.press('Enter');
-      await tabTo(page, 'forget-yes');
-      await page.keyboard.press('Enter');
-      await noteSays(page, 'きろくを けしました');
-      let {screen: shown} = await drill.waitFor('the emptied record',
-                                                (s) => s.recordShown() && Object.keys(s.facts()).length === 0);
-      assert.equal(await csv(), `${CSV_HEADER}\r\n`, 'the record emptied');
-
-      // A file with a line that is no answer: nothing added, the line named.
-      await readIn(engine, page, `${exported.text}not,an,answer\r\n`);
-      await noteSays(page, '5 ぎょうめが よみこめません（it has 3 fields, not 8）。 なにも ふえていません');
-      assert.equal(await csv(), `${CSV_HEADER}\r\n`, 'nothing added');
-      // The CSV into the empty record: the same CSV, the same facts; read
-      // in again, nothing more.
-      await readIn(engine, page, exported.text);
-      await noteSays(page, '3 こ よみこみました（0 こは もう ありました）');
-      ({screen: shown} = await drill.waitFor('the record read in', (s) => s.recordShown() && Object.keys(s.facts()).length > 0));
-      assert.deepEqual(shown.facts(), facts, `the record read in:\n${shown.dump()}`);
-      assert.equal(await csv(), exported.text);
-      await readIn(engine, page, exported.text);
-      await noteSays(page, '0 こ よみこみました（3 こは もう ありました）');
-      assert.equal(await csv(), exported.text);
-
-      // To kuku on the desktop and back.
-      if (KUKU) {
-        const home = mkdtempSync(join(tmpdir(), 'kuku-home-'));
-        try {
-          writeFileSync(join(home, 'page.csv'), exported.text);
-          assert.match(desktopRecord(home, '--import', join(home, 'page.csv')), /^kuku: 3 answers added from .*, 0 kept already\n$/);
-          const desktop = desktopRecord(home, '--csv');
-          assert.equal(desktop, exported.text, 'kuku keeps the page\'s answers as the page does');
-          await tabTo(page, 'record-forget');
-          await page.keyboard.press('Enter');
-          await tabTo(page, 'forget-yes');
-          await page.keyboard.press('Enter');
-          await noteSays(page, 'きろくを けしました');
-          await readIn(engine, page, desktop);
-          await noteSays(page, '3 こ よみこみました（0 こは もう ありました）');
-          assert.equal(await csv(), exported.text, 'back from the desktop, the same');
-        } finally {
-          rmSync(home, {recursive: true, force: true});
+        const exported = await nextDownload(page, downloads++);
+        assert.match(exported.name, /^kuku-record-\d{4}-\d\d-\d\d\.csv$/);
+        await noteSays(page, 'CSV に こたえ 3 こを ほぞんしました');
+        const lines = exported.text.split('\r\n');
+        assert.equal(lines.at(-1), '', 'each line ends in CRLF');
+        assert.equal(lines[0], CSV_HEADER);
+        const rows = lines.slice(1, -1).map((line) => line.split(','));
+        assert.deepEqual(rows.map((f) => [Number(f[1]), Number(f[2]), Number(f[3]), Number(f[4])]), played,
+                         `the drill's answers, in order:\n${exported.text}`);
+        const moment = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/;
+        for (const f of rows) {
+          assert.match(f[0], moment);
+          assert.equal(f[6], rows[0][6], 'one session');
+          assert.ok(f[6] <= f[0], 'answered after the session started');
+          assert.ok(Number(f[5]) > 0, 'each answer took its time');
+          assert.equal(f[7], 'page');
         }
-      }
 
-      // Any key: the blank screen again, and the button to start again.
-      await page.keyboard.press('KeyA');
-      await drill.waitFor('the blank screen again', (s) => s.blank);
-      await page.locator('#again').waitFor();
-      assert.deepEqual(requests.filter((r) => !SITE_FILES.includes(r)), [], 'nothing but the site\'s own files fetched');
-    });
+        // Forgetting asks first, in the page: Esc keeps the record.
+        await tabTo(page, 'record-forget');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.evaluate(readAloud, '#forget-question'), 'きろくを ぜんぶ けしますか？');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'forget-no',
+                     'the answer that keeps it first');
+        await page.keyboard.press('Escape');
+        assert.equal(await page.locator('#forget-confirm').isVisible(), false);
+        assert.equal(await csv(), exported.text, 'nothing forgotten');
+        await tabTo(page, 'record-forget');
+        await page.keyboard.press('Enter');
+        await tabTo(page, 'forget-yes');
+        await page.keyboard.press('Enter');
+        await noteSays(page, 'きろくを けしました');
+        await drill.waitFor('the emptied record', (s) => s.recordShown() && Object.keys(s.facts()).length === 0);
+        assert.equal(await csv(), `${CSV_HEADER}\r\n`, 'the record emptied');
+
+        // A file with a line that is no answer: nothing added, the line named.
+        await readInto(page, `${exported.text}not,an,answer\r\n`);
+        await noteSays(page, '5 ぎょうめが よみこめません（it has 3 fields, not 8）。 なにも ふえていません');
+        assert.equal(await csv(), `${CSV_HEADER}\r\n`, 'nothing added');
+        // The CSV into the empty record: the same CSV, the same facts; read
+        // in again, nothing more.
+        await readInto(page, exported.text);
+        await noteSays(page, '3 こ よみこみました（0 こは もう ありました）');
+        const {screen: shown} = await drill.waitFor('the record read in',
+                                                    (s) => s.recordShown() && Object.keys(s.facts()).length > 0);
+        assert.deepEqual(shown.facts(), facts, `the record read in:\n${shown.dump()}`);
+        assert.equal(await csv(), exported.text);
+        await readInto(page, exported.text);
+        await noteSays(page, '0 こ よみこみました（3 こは もう ありました）');
+        assert.equal(await csv(), exported.text);
+
+        // To kuku on the desktop and back.
+        if (KUKU) {
+          const home = mkdtempSync(join(tmpdir(), 'kuku-home-'));
+          try {
+            writeFileSync(join(home, 'page.csv'), exported.text);
+            assert.match(desktopRecord(home, '--import', join(home, 'page.csv')),
+                         /^kuku: 3 answers added from .*, 0 kept already\n$/);
+            const desktop = desktopRecord(home, '--csv');
+            assert.equal(desktop, exported.text, 'kuku keeps the page\'s answers as the page does');
+            await tabTo(page, 'record-forget');
+            await page.keyboard.press('Enter');
+            await tabTo(page, 'forget-yes');
+            await page.keyboard.press('Enter');
+            await noteSays(page, 'きろくを けしました');
+            await readInto(page, desktop);
+            await noteSays(page, '3 こ よみこみました（0 こは もう ありました）');
+            assert.equal(await csv(), exported.text, 'back from the desktop, the same');
+          } finally {
+            rmSync(home, {recursive: true, force: true});
+          }
+        }
+
+        // Any key: the blank screen again, and the button to start again.
+        await page.keyboard.press('KeyA');
+        await drill.waitFor('the blank screen again', (s) => s.blank);
+        await page.locator('#again').waitFor();
+        assert.deepEqual(requests.filter((r) => !SITE_FILES.includes(r)), [],
+                         'nothing but the site\'s own files fetched');
+      });
+    } finally {
+      rmSync(files, {recursive: true, force: true});
+    }
   });
 }

@@ -723,7 +723,11 @@ const kuku_page = (() => {
     const chosen = file.files[0];
     file.value = '';
     if (!chosen) return;
-    importing = new Uint8Array(await chosen.arrayBuffer());
+    try {
+      importing = new Uint8Array(await chosen.arrayBuffer());
+    } catch (e) {
+      return page.importRefused(0, `${e.name}: ${e.message}`);
+    }
     await record.load();
     Module.ccall('kuku_import', null, ['number'], [importing.length]);
     importing = null;
