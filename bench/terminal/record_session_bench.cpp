@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 using bench::Clock;
 using bench::Command;
 
-constexpr int STARTS = 30;         // of each kind, alternating
-constexpr int ANSWERS = 50;        // in each drill, alternating
+constexpr int STARTS = 30;   // of each kind, alternating
+constexpr int ANSWERS = 50;  // in each drill, alternating
 constexpr int RECORD_SCREENS = 10;
 constexpr int CSV_RUNS = 5;
 // Longer than anything here should take: what has not come by then never will.
