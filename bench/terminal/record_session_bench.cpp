@@ -287,6 +287,14 @@ double run_to_end(const Command& c, const char* out) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms_between(start, end) : -1;
 }
 
+// "the median ms (the least-the most, of n)".
+std::string spread(const std::vector<double>& ms) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f ms (%.1f-%.1f, median of %zu)", bench::median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
+  return text;
+}
+
 std::uintmax_t size_or_zero(const fs::path& p) {
   std::error_code none;
   const std::uintmax_t size = fs::file_size(p, none);
@@ -351,9 +359,7 @@ int main(int argc, char** argv) {
     }
     screen_ms.push_back(w.ms);
   }
-  std::printf("kuku --record, start to the first complete frame: %.1f ms (goal 100 ms), %.1f-%.1f (median of %d)\n",
-              bench::median(screen_ms), *std::min_element(screen_ms.begin(), screen_ms.end()),
-              *std::max_element(screen_ms.begin(), screen_ms.end()), RECORD_SCREENS);
+  std::printf("kuku --record, start to the first complete frame (goal 100 ms): %s\n", spread(screen_ms).c_str());
 
   std::vector<double> csv_ms;
   for (int run = 0; run < CSV_RUNS; ++run) {
@@ -363,9 +369,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("kuku --record --csv > /dev/null: %.0f ms (goal 1000 ms), %.0f-%.0f (median of %d)\n",
-              bench::median(csv_ms), *std::min_element(csv_ms.begin(), csv_ms.end()),
-              *std::max_element(csv_ms.begin(), csv_ms.end()), CSV_RUNS);
+  std::printf("kuku --record --csv > /dev/null (goal 1000 ms): %s\n", spread(csv_ms).c_str());
 
   // kuku with each record, and without: the record is opened only at the
   // first answer, so neither record may hold the first frame back. The
@@ -379,16 +383,17 @@ int main(int argc, char** argv) {
   std::vector<Kind> kinds = {{"--no-record", none.kuku(kuku, {"--terminal", "--no-record"}), nullptr, {}, {}},
                              {"the record of 250,000 answers", large.kuku(kuku, {"--terminal"}), nullptr, {}, {}},
                              {"a fresh record", fresh.kuku(kuku, {"--terminal"}), &fresh, {}, {}}};
-  // Each kind in turn, the first one in a round a different one each round.
-  const auto in_turn = [&kinds](int round, const std::function<bool(Kind&)>& run) {
+  // Each kind in turn (by its place in kinds), the first one in a round a
+  // different one each round.
+  const auto in_turn = [&kinds](int round, const std::function<bool(std::size_t)>& run) {
     for (std::size_t turn = 0; turn < kinds.size(); ++turn) {
-      Kind& k = kinds[(turn + static_cast<std::size_t>(round)) % kinds.size()];
-      if (!run(k)) return false;
+      if (!run((turn + static_cast<std::size_t>(round)) % kinds.size())) return false;
     }
     return true;
   };
   for (int round = 0; round < STARTS; ++round) {
-    const bool started = in_turn(round, [&](Kind& k) {
+    const bool started = in_turn(round, [&](std::size_t i) {
+      Kind& k = kinds[i];
       if (k.emptied != nullptr) fs::remove_all(k.emptied->data(), error);
       k.start_ms.push_back(bench::time_to_first_wait(k.command).ms);
       if (k.start_ms.back() >= 0) return true;
@@ -397,9 +402,10 @@ int main(int argc, char** argv) {
     });
     if (!started) return 1;
   }
-  std::printf("start to the first complete frame:");
-  for (const Kind& k : kinds) std::printf(" %s %.2f ms,", k.label, bench::median(k.start_ms));
-  std::printf(" (goal: none later than --no-record; medians of %d, alternating)\n", STARTS);
+  std::printf("start to the first complete frame (goal: none later than --no-record; medians of %d, alternating):",
+              STARTS);
+  for (const Kind& k : kinds) std::printf(" %s %.2f ms;", k.label, bench::median(k.start_ms));
+  std::printf("\n");
 
   // An answer's write: from Enter to the frame that shows the count, in
   // drills played side by side, an answer in each in turn.
@@ -410,9 +416,9 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<Drill>> drills;
     for (Kind& k : kinds) drills.push_back(std::make_unique<Drill>(k.label, k.command));
     for (int round = 0; round < ANSWERS; ++round) {
-      const bool answered = in_turn(round, [&](Kind& k) {
-        const std::optional<double> ms = drills[static_cast<std::size_t>(&k - kinds.data())]->answer();
-        if (ms) k.enter_ms.push_back(*ms);
+      const bool answered = in_turn(round, [&](std::size_t i) {
+        const std::optional<double> ms = drills[i]->answer();
+        if (ms) kinds[i].enter_ms.push_back(*ms);
         return ms.has_value();
       });
       if (!answered) return 1;
@@ -425,7 +431,7 @@ int main(int argc, char** argv) {
     const double with = bench::median(kinds[k].enter_ms);
     std::printf(" with %s %.3f ms, %.3f ms more (goal 1 ms);", kinds[k].label, with, with - without);
   }
-  std::printf(" the first answers (which open the record): ");
+  std::printf(" the first answer (which opens the record):");
   for (const Kind& k : kinds) std::printf(" %.1f ms", k.enter_ms.front());
   std::printf("\n");
   print_record_size("after the drills", large);
