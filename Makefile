@@ -85,6 +85,7 @@ bench: build web
 	@./$(BUILD)/bench/terminal/kuku_start_bench ./$(BUILD)/src/kuku /usr/games/arithmetic
 	@./$(BUILD)/bench/terminal/kuku_terminal_bench ./$(BUILD)/src/kuku
 	@./$(BUILD)/bench/terminal/kuku_question_bench ./$(BUILD)/src/kuku
+	@./$(BUILD)/bench/terminal/kuku_record_session_bench ./$(BUILD)/src/kuku $(BUILD)/bench
 	@node bench/web/page_bench.mjs
 
 # The page, built by emscripten from the same sources, with the text font and

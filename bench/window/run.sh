@@ -49,6 +49,8 @@ for _ in $(seq 20); do
   [ -n "$shown" ] && break
 done
 export DISPLAY=$display
+# The sessions' drills kept apart from the user's own record (make bench names a folder).
+export XDG_DATA_HOME=${XDG_DATA_HOME:-$work/record}
 # Sound on: a device that plays in real time, as a sound card does.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 

@@ -113,9 +113,13 @@ int run_record_task(const Options& options, std::FILE* answers) {
 
 std::optional<record::RecordSummary> read_record_summary() {
   try {
-    record_sqlite::SqliteStore store(record_sqlite::record_file());
+    // The whole file is checked only where what the screen reads of it is
+    // damaged: reading all of a record of years before the first frame
+    // would keep the pupil waiting for it.
+    record_sqlite::SqliteStore store(record_sqlite::record_file(), record_sqlite::SqliteStore::Check::Header);
+    record::RecordSummary summary = store.summary();
     if (const auto& aside = store.set_aside()) std::fputs(set_aside_words(*aside).c_str(), stderr);
-    return record::summarize(store.answers(), store.sessions());
+    return summary;
   } catch (const record::StoreError& e) {
     std::fprintf(stderr, "kuku: the record cannot be shown: %s\n", e.what());
     return std::nullopt;

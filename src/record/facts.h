@@ -23,7 +23,10 @@ enum class FactState : std::uint8_t {
 // [left][right], from 0 to 9 each.
 using FactTable = std::array<std::array<FactState, FACTORS>, FACTORS>;
 
-// From answers in the order they were judged (any sessions, mixed).
+// From answers in the order they were judged (any sessions, mixed). A fact's
+// state comes of its last answer and the answer before that in the same
+// session, nothing earlier: so the answers of the sessions in which each
+// fact was last answered give the table that all the answers give.
 FactTable fact_table(std::span<const Answer> answers);
 
 }  // namespace record

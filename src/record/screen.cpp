@@ -188,9 +188,6 @@ LocalDate date_of_day(std::int64_t day) {
 }
 
 RecordSummary summarize(std::span<const Answer> answers, std::span<const Session> sessions) {
-  RecordSummary s;
-  s.facts = fact_table(answers);
-  s.answers = answers.size();
   // The answers come in order, so most repeat the day before them.
   std::vector<std::int64_t> days;
   for (const Answer& a : answers) {
@@ -198,8 +195,16 @@ RecordSummary summarize(std::span<const Answer> answers, std::span<const Session
     if (days.empty() || days.back() != d) days.push_back(d);
   }
   std::sort(days.begin(), days.end());
-  s.days = static_cast<std::uint64_t>(std::unique(days.begin(), days.end()) - days.begin());
+  const auto distinct_days = static_cast<std::uint64_t>(std::unique(days.begin(), days.end()) - days.begin());
+  return summarize(fact_table(answers), answers.size(), distinct_days, sessions);
+}
 
+RecordSummary summarize(const FactTable& facts, std::uint64_t answers, std::uint64_t days,
+                        std::span<const Session> sessions) {
+  RecordSummary s;
+  s.facts = facts;
+  s.answers = answers;
+  s.days = days;
   const auto answered = [](const Session& x) { return x.correct + x.wrong > 0; };
   s.sessions = static_cast<std::uint64_t>(std::count_if(sessions.begin(), sessions.end(), answered));
   for (auto it = sessions.rbegin(); it != sessions.rend() && s.last_sessions.size() < SHOWN_SESSIONS; ++it) {

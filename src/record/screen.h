@@ -49,6 +49,12 @@ struct RecordSummary {
 
 // From everything kept, each in the order it happened.
 RecordSummary summarize(std::span<const Answer> answers, std::span<const Session> sessions);
+// The same from what a store counts for itself, so that it need not read
+// years of answers: the table of facts (which the answers of the drills in
+// which each fact was last answered give as all of them do: see facts.h),
+// the answers kept, and the local days on which they were given.
+RecordSummary summarize(const FactTable& facts, std::uint64_t answers, std::uint64_t days,
+                        std::span<const Session> sessions);
 
 // The screen's places, as text positions (column, row) from 1. Cell k of a
 // row is the right factor k: four columns, the mark in the middle two.

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,6 +28,7 @@
 #include "drill/drill.h"
 #include "drill/score.h"
 #include "host/shown_text.h"
+#include "record/facts.h"
 
 namespace record_sqlite {
 
@@ -205,6 +207,18 @@ fs::path move_aside(const fs::path& file) {
   }
 }
 
+// kuku_local_day(ms, offset): the moment's local day as the record screen
+// counts days, for SQLite to count them without giving every answer out.
+void local_day_of(sqlite3_context* context, int, sqlite3_value** values) {
+  const sqlite3_int64 offset = sqlite3_value_int64(values[1]);
+  if (offset < std::numeric_limits<std::int16_t>::min() || offset > std::numeric_limits<std::int16_t>::max()) {
+    sqlite3_result_error_code(context, SQLITE_CORRUPT);  // no offset kuku keeps
+    return;
+  }
+  sqlite3_result_int64(context, record::local_day(Moment{sqlite3_value_int64(values[0]),
+                                                          static_cast<std::int16_t>(offset)}));
+}
+
 }  // namespace
 
 // One connection to the record, with the sentences its faults are told in.
@@ -219,6 +233,16 @@ class Connection {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    // Only for the statements written here, never for a view or trigger a
+    // file brings with it.
+    const int made = sqlite3_create_function_v2(db_, "kuku_local_day", 2,
+                                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                                local_day_of, nullptr, nullptr, nullptr);
+    if (made != SQLITE_OK) {
+      const SqliteFault fault(made, sentence(made));
+      sqlite3_close_v2(db_);
+      throw fault;
+    }
   }
   ~Connection() { sqlite3_close_v2(db_); }
   Connection(const Connection&) = delete;
@@ -331,10 +355,14 @@ std::int64_t integer_of(const Connection& db, const char* sql) {
 }
 
 // A transaction that takes the write lock at once (waiting for it as long
-// as the busy time-out lets it) and is rolled back unless committed.
+// as the busy time-out lets it), or only reads, all of it from the record
+// as it stood at its first read; rolled back unless committed.
 class Transaction {
  public:
-  explicit Transaction(const Connection& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+  enum Kind { Write, Read };
+  explicit Transaction(const Connection& db, Kind kind = Write) : db_(db) {
+    db_.exec(kind == Write ? "BEGIN IMMEDIATE" : "BEGIN");
+  }
   ~Transaction() {
     if (!committed_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -363,8 +391,9 @@ bool sqlite_file_or_none(const fs::path& file) {
 
 enum class Found { Nothing, Current, Earlier, Newer, Unreadable };
 
-// What the file in the record's place holds.
-Found what_is_in(const Connection& db) {
+// What the file in the record's place holds; with `check` WholeFile, every
+// page of it read.
+Found what_is_in(const Connection& db, SqliteStore::Check check) {
   try {
     const std::int64_t id = integer_of(db, "PRAGMA application_id");
     const std::int64_t version = integer_of(db, "PRAGMA user_version");
@@ -373,9 +402,11 @@ Found what_is_in(const Connection& db) {
     if (id != APPLICATION_ID) return Found::Unreadable;
     if (version > VERSION) return Found::Newer;
     // The whole file read once: a damaged page is found now, not in the
-    // middle of a drill. A record of years is a few megabytes.
-    Statement check(db, "PRAGMA quick_check(1)");
-    if (!check.step() || check.text(0) != "ok") return Found::Unreadable;
+    // middle of a drill. Six years of daily drills are some 15 MB.
+    if (check == SqliteStore::Check::WholeFile) {
+      Statement checked(db, "PRAGMA quick_check(1)");
+      if (!checked.step() || checked.text(0) != "ok") return Found::Unreadable;
+    }
     return version == VERSION ? Found::Current : Found::Earlier;
   } catch (const SqliteFault& f) {
     if (f.code() == SQLITE_CORRUPT || f.code() == SQLITE_NOTADB) return Found::Unreadable;
@@ -426,11 +457,17 @@ fs::path record_file() {
   return home / ".local" / "share" / "kuku" / "record.sqlite3";
 }
 
-SqliteStore::SqliteStore(fs::path file) : file_(std::move(file)) {
+SqliteStore::SqliteStore(fs::path file, Check check) : file_(std::move(file)) {
   make_folders(file_.parent_path());
+  open_locked(check);
+}
+
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::open_locked(Check check) {
   const FolderLock lock(file_.parent_path());
   try {
-    open();
+    open(check);
   } catch (const StoreError& e) {
     // The only word of where the unreadable file went.
     if (!set_aside_) throw;
@@ -438,9 +475,8 @@ SqliteStore::SqliteStore(fs::path file) : file_(std::move(file)) {
   }
 }
 
-SqliteStore::~SqliteStore() = default;
-
-void SqliteStore::open() {
+void SqliteStore::open(Check check) {
+  checked_ = check;
   // SQLite deletes a log it finds without its record: a record moved away
   // by hand leaves its log for it to take with it, set aside too.
   if (!present(file_) && (present(with_ending(file_, "-wal")) || present(with_ending(file_, "-journal")))) {
@@ -455,13 +491,13 @@ void SqliteStore::open() {
     if (sqlite3_db_readonly(db_->get(), "main") == 1) db_->fail(SQLITE_READONLY, "it is read-only");
     // Until the file is known for a kuku record, closing leaves its log as it is.
     sqlite3_db_config(db_->get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    found = what_is_in(*db_);
+    found = what_is_in(*db_, check);
   }
   if (found == Found::Unreadable) {
     db_.reset();
     set_aside_ = move_aside(file_);
     db_ = std::make_unique<Connection>(file_);
-    found = what_is_in(*db_);
+    found = what_is_in(*db_, check);
     if (found != Found::Nothing) db_->fail(SQLITE_CANTOPEN, "a new record cannot be begun there");
   }
   if (found == Found::Newer) newer_record(*db_);
@@ -536,11 +572,19 @@ void SqliteStore::add_answer(const Answer& answer, const Session& session) {
 
 void SqliteStore::end_session(const Session& session) { keep_session(session); }
 
-std::vector<Answer> SqliteStore::answers() {
-  Statement s(*db_,
-              "SELECT a.answered_ms, a.answered_utc_offset_minutes, a.left_factor, a.right_factor, a.answer, a.correct,"
-              " a.ms, s.started_ms, s.started_utc_offset_minutes, s.front_end"
-              " FROM answers a JOIN sessions s ON s.id = a.session ORDER BY a.answered_ms, a.id");
+namespace {
+
+// Each answer with its session's start and front end; a condition on a (the
+// answer) and s (its session) follows it.
+constexpr std::string_view ANSWERS_WITH_SESSIONS =
+    "SELECT a.answered_ms, a.answered_utc_offset_minutes, a.left_factor, a.right_factor, a.answer, a.correct,"
+    " a.ms, s.started_ms, s.started_utc_offset_minutes, s.front_end"
+    " FROM answers a JOIN sessions s ON s.id = a.session";
+constexpr std::string_view IN_ORDER = " ORDER BY a.answered_ms, a.id";
+
+std::vector<Answer> answers_of(const Connection& db, const std::string& condition) {
+  const std::string sql = std::string(ANSWERS_WITH_SESSIONS) + condition + std::string(IN_ORDER);
+  Statement s(db, sql.c_str());
   std::vector<Answer> out;
   while (s.step()) {
     Answer a;
@@ -556,6 +600,10 @@ std::vector<Answer> SqliteStore::answers() {
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<Answer> SqliteStore::answers() { return answers_of(*db_, ""); }
 
 std::vector<Session> SqliteStore::sessions() {
   Statement s(*db_,
@@ -574,6 +622,60 @@ std::vector<Session> SqliteStore::sessions() {
     out.push_back(session);
   }
   return out;
+}
+
+record::RecordSummary SqliteStore::summary() {
+  if (checked_ == Check::Header) {
+    try {
+      return read_summary();
+    } catch (const SqliteFault& f) {
+      if (f.code() != SQLITE_CORRUPT && f.code() != SQLITE_NOTADB) throw;
+    }
+    // Closed before the file may be set aside; if opening it again fails,
+    // nothing more is read of it.
+    db_.reset();
+    open_locked(Check::WholeFile);
+  }
+  return read_summary();
+}
+
+record::RecordSummary SqliteStore::read_summary() {
+  if (!db_) throw StoreError("the record " + shown(file_) + " could not be opened again");
+  const Connection& db = *db_;
+  // All of it from the record as it stood at the first read, whatever the
+  // drills playing meanwhile add.
+  Transaction snapshot(db, Transaction::Read);
+  Statement totals(db,
+                   "SELECT count(*), count(DISTINCT kuku_local_day(answered_ms, answered_utc_offset_minutes))"
+                   " FROM answers");
+  if (!totals.step()) db.fail(SQLITE_CORRUPT);
+  const auto answers = static_cast<std::uint64_t>(totals.integer(0));
+  const auto days = static_cast<std::uint64_t>(totals.integer(1));
+  // Back from the newest answer until every fact is found (or the first
+  // answer is): a few drills' worth, however old the record.
+  std::array<bool, record::FACTORS * record::FACTORS> found{};
+  std::size_t facts_left = found.size();
+  std::set<std::int64_t> last_askings;
+  Statement newest(db, "SELECT left_factor, right_factor, session FROM answers ORDER BY answered_ms DESC, id DESC");
+  while (facts_left > 0 && newest.step()) {
+    const auto left = newest.number<std::uint8_t>(0), right = newest.number<std::uint8_t>(1);
+    if (left >= record::FACTORS || right >= record::FACTORS) continue;  // no fact: the table leaves it out
+    if (std::exchange(found[static_cast<std::size_t>(left * record::FACTORS + right)], true)) continue;
+    --facts_left;
+    last_askings.insert(newest.integer(2));
+  }
+  // Those drills' answers, and those of any drill kept with the same start
+  // and front end, which the table takes for the same drill.
+  std::vector<Answer> of_last_askings;
+  if (!last_askings.empty()) {
+    std::string ids;
+    for (const std::int64_t id : last_askings) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    of_last_askings = answers_of(db, " WHERE (s.started_ms, s.front_end) IN"
+                                     " (SELECT started_ms, front_end FROM sessions WHERE id IN (" + ids + "))");
+  }
+  const std::vector<Session> all_sessions = sessions();
+  snapshot.commit();
+  return record::summarize(record::fact_table(of_last_askings), answers, days, all_sessions);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "record/screen.h"
 #include "record/store.h"
 
 namespace record_sqlite {
@@ -34,12 +35,18 @@ struct Imported {
 
 class SqliteStore : public record::Store {
  public:
+  // How much of the file opening reads: all of it, so that a damaged page
+  // is found before a drill adds to it; or no more than its header, for
+  // the record screen, which reads little of a record of years (see
+  // summary()).
+  enum class Check { WholeFile, Header };
+
   // Opens the record in `file`, making its folders (for this user alone)
   // and the record as needed, or brings a record of an earlier kuku up to
   // date. A file that is not a kuku record, or is damaged, is set aside
   // (set_aside() names it) and a new record begun; a newer kuku's record is
   // left as it is, and StoreError says so.
-  explicit SqliteStore(std::filesystem::path file);
+  explicit SqliteStore(std::filesystem::path file, Check check = Check::WholeFile);
   ~SqliteStore() override;
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
@@ -49,6 +56,14 @@ class SqliteStore : public record::Store {
   void end_session(const record::Session& session) override;
   std::vector<record::Answer> answers() override;
   std::vector<record::Session> sessions() override;
+
+  // What the record screen shows, as record::summarize gives it of every
+  // answer and session, reading no more of a record of years than it needs:
+  // the answers and their days counted in the file, the answers of the
+  // drills in which each fact was last answered, the sessions. Where what it
+  // reads is damaged, the file is checked whole as a drill's opening checks
+  // it, and set aside if it is damaged.
+  record::RecordSummary summary();
 
   // Where the unreadable file found in its place was moved, if one was.
   const std::optional<std::filesystem::path>& set_aside() const { return set_aside_; }
@@ -64,13 +79,16 @@ class SqliteStore : public record::Store {
   void forget();
 
  private:
-  void open();
+  void open_locked(Check check);
+  void open(Check check);
+  record::RecordSummary read_summary();
   void keep_session(const record::Session& session);
 
   std::filesystem::path file_;
   std::unique_ptr<Connection> db_;
   std::optional<std::filesystem::path> set_aside_;
   std::optional<std::int64_t> session_id_;  // the drill's own, once started
+  Check checked_ = Check::WholeFile;
 };
 
 }  // namespace record_sqlite

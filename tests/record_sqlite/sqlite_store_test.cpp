@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,12 +30,14 @@
 #include "drill/program.h"
 #include "record/csv.h"
 #include "record/keeper.h"
+#include "record/screen.h"
 #include "support/machine_rig.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using record::Answer;
+using record::FactState;
 using record::FrontEnd;
 using record::Moment;
 using record::Session;
@@ -277,6 +280,165 @@ TEST(RecordFile, IsInXdgDataHomeElseInTheHome) {
     }
     EXPECT_EQ(found, c.file_or_error);
   }
+}
+
+// The record screen's summary as it reads it, which is no more of the
+// record than it needs, and as every answer and session kept give it.
+void expect_summary_of_everything_kept(const fs::path& file, FactState three_by_four, std::uint64_t days) {
+  SqliteStore store(file, SqliteStore::Check::Header);
+  const record::RecordSummary read = store.summary();
+  const std::vector<Answer> answers = store.answers();
+  const record::RecordSummary all = record::summarize(answers, store.sessions());
+  EXPECT_TRUE(read.facts == all.facts);
+  EXPECT_EQ(read.last_sessions, all.last_sessions);
+  EXPECT_EQ(read.days, all.days);
+  EXPECT_EQ(read.sessions, all.sessions);
+  EXPECT_EQ(read.answers, answers.size());
+  EXPECT_EQ(read.facts[3][4], three_by_four);
+  EXPECT_EQ(read.days, days);
+}
+
+TEST(SqliteStore, TheRecordScreensSummaryIsThatOfEverythingKept) {
+  constexpr std::int64_t MINUTE_MS = 60'000, DAY_MS = 24 * 60 * MINUTE_MS;
+  // 2026-12-31 23:59 in Newfoundland (UTC-3:30).
+  constexpr std::int64_t BEFORE_MIDNIGHT_MS = 1'798'774'140'000;
+  // An answer of the case's drill `drill`, each drill kept by a store of its
+  // own as it is by a kuku of its own.
+  struct Kept {
+    std::size_t drill;
+    std::int64_t at_ms;
+    int left, right;
+    bool correct;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Session> drills;
+    std::vector<Kept> answers;
+    FactState three_by_four;
+    std::uint64_t days;
+  };
+  const Session terminal = session_at(MORNING_MS, 540, FrontEnd::Terminal);
+  const Session window = session_at(MORNING_MS, 540, FrontEnd::Window);
+  const Case cases[] = {
+      {"nothing kept", {}, {}, FactState::NeverAsked, 0},
+      {"a drill left at once", {terminal}, {}, FactState::NeverAsked, 0},
+      {"a fact retried, one missed, one right at once",
+       {terminal},
+       {{0, MORNING_MS + 1000, 3, 4, false},
+        {0, MORNING_MS + 2000, 3, 4, true},
+        {0, MORNING_MS + 3000, 2, 5, false},
+        {0, MORNING_MS + 4000, 7, 7, true}},
+       FactState::RightAfterRetry, 1},
+      {"two drills at once, one retrying while the other answers",
+       {terminal, window},
+       {{0, MORNING_MS + 1000, 3, 4, false},
+        {1, MORNING_MS + 1500, 3, 4, true},
+        {1, MORNING_MS + 2500, 6, 6, true},
+        {0, MORNING_MS + 3000, 3, 4, true}},
+       FactState::RightAfterRetry, 1},
+      // Their answers are those of one drill to the table of facts.
+      {"two drills kept with the same start and front end",
+       {window, window},
+       {{0, MORNING_MS + 1000, 3, 4, false}, {1, MORNING_MS + 2000, 3, 4, true}},
+       FactState::RightAfterRetry, 1},
+      // 23:59:59.999 and midnight in the west; 04:29 on 2 January fourteen
+      // hours east of UTC; a millisecond either side of 1970.
+      {"days across midnight west and east of UTC, and before 1970",
+       {session_at(BEFORE_MIDNIGHT_MS, -210, FrontEnd::Terminal), session_at(BEFORE_MIDNIGHT_MS, 840, FrontEnd::Window),
+        session_at(-DAY_MS, 0, FrontEnd::Page)},
+       {{0, BEFORE_MIDNIGHT_MS + 59'999, 3, 4, true},
+        {0, BEFORE_MIDNIGHT_MS + 60'000, 3, 4, false},
+        {1, BEFORE_MIDNIGHT_MS + 11 * 60 * MINUTE_MS, 5, 5, true},
+        {2, -1, 1, 1, true},
+        {2, 0, 1, 2, true}},
+       FactState::Missed, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Folder folder;
+    {
+      std::vector<std::unique_ptr<SqliteStore>> stores;
+      std::vector<Session> drills = c.drills;
+      if (drills.empty()) stores.push_back(std::make_unique<SqliteStore>(folder.record()));
+      for (Session& d : drills) {
+        stores.push_back(std::make_unique<SqliteStore>(folder.record()));
+        stores.back()->start_session(d);
+      }
+      for (const Kept& k : c.answers) {
+        Session& d = drills[k.drill];
+        stores[k.drill]->add_answer(
+            judged(d, k.at_ms, k.left, k.right, k.correct ? k.left * k.right : k.left * k.right + 1, 900), d);
+      }
+    }
+    expect_summary_of_everything_kept(folder.record(), c.three_by_four, c.days);
+  }
+
+  // Drills of forty every day for a year, imported, two facts never asked:
+  // the table from their last askings, the days from all of them.
+  std::vector<Answer> answers;
+  std::uint32_t seed = 7;
+  const auto next = [&seed] { return seed = seed * 1'103'515'245u + 12'345u, seed >> 16; };
+  for (int day = 0; day < 365; ++day) {
+    const Moment started{MORNING_MS + day * DAY_MS, 540};
+    std::int64_t at = started.unix_ms;
+    for (int n = 0; n < 40; ++n) {
+      std::uint32_t fact = next() % 100;
+      if (fact == 99 || fact == 4) fact = 50;
+      const bool wrong = next() % 6 == 0;
+      for (int attempt = 0; attempt < (wrong && next() % 2 == 0 ? 2 : 1); ++attempt) {
+        Answer a;
+        a.answered_at = {at += 3000, 540};
+        a.left = static_cast<std::uint8_t>(fact / 10);
+        a.right = static_cast<std::uint8_t>(fact % 10);
+        a.correct = !wrong || attempt == 1;
+        a.answer = static_cast<std::uint16_t>(a.left * a.right + (a.correct ? 0 : 1));
+        a.session_started = started;
+        answers.push_back(a);
+      }
+    }
+  }
+  SCOPED_TRACE("a year of drills, two facts never asked");
+  const Folder folder;
+  SqliteStore(folder.record()).add_answers(answers);
+  expect_summary_of_everything_kept(folder.record(), FactState::RightFirstTime, 365);
+  EXPECT_EQ(record::fact_table(answers)[9][9], FactState::NeverAsked);
+}
+
+// The record screen opens a record without reading it through: damage it
+// meets in what it reads is set aside as a drill's opening sets it aside,
+// and a value no kuku writes is a fault said in a sentence.
+TEST(SqliteStore, TheRecordScreenSetsAsideARecordWhoseAnswersItCannotRead) {
+  const Folder folder;
+  const fs::path file = folder.record();
+  {
+    SqliteStore store(file);
+    play(store, session_at(MORNING_MS, 540, FrontEnd::Window), 200);
+  }
+  const int root = std::stoi(sql(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'answers'"));
+  std::string bytes = bytes_of(file);
+  ASSERT_GE(bytes.size(), static_cast<std::size_t>(root) * 4096);
+  bytes.replace(static_cast<std::size_t>(root - 1) * 4096, 4096, std::string(4096, '\x5a'));
+  write_file(file, bytes);
+  SqliteStore store(file, SqliteStore::Check::Header);
+  EXPECT_FALSE(store.set_aside()) << "the answers were read before the summary";
+  const record::RecordSummary s = store.summary();
+  ASSERT_TRUE(store.set_aside());
+  EXPECT_TRUE(bytes_of(*store.set_aside()) == bytes) << "set aside as it was";
+  EXPECT_EQ(s.answers, 0u);
+  EXPECT_EQ(s.sessions, 0u);
+  // A new record in its place.
+  play(store, session_at(MORNING_MS + 9000, 540, FrontEnd::Terminal), 2);
+  EXPECT_EQ(store.summary().answers, 2u);
+
+  const Folder other;
+  {
+    SqliteStore store_of_other(other.record());
+    play(store_of_other, session_at(MORNING_MS, 540, FrontEnd::Window), 3);
+  }
+  sql(other.record(), "UPDATE answers SET answered_utc_offset_minutes = 40000 WHERE id = 2");
+  SqliteStore odd(other.record(), SqliteStore::Check::Header);
+  EXPECT_EQ(message_of([&] { odd.summary(); }), "the record " + other.record().string() + " is damaged");
+  EXPECT_FALSE(odd.set_aside());
 }
 
 // A file kuku cannot read in the record's place: set aside under a new
