@@ -207,9 +207,19 @@ const kuku_page = (() => {
   // button Tab brought the focus to; the page presses it itself as the key
   // goes down, for not every engine presses one for keys sent by a driver.
   // A button focused otherwise keeps no keys from the drill.
+  // Tab past the page's last button (or Shift+Tab past its first) goes out
+  // to the browser and comes back a while after the key is up: the focus
+  // that comes while no key but Tab and Shift has gone down since is Tab's.
   let tabbedTo = null;
+  let tabbing = false;
+  window.addEventListener('keydown', (e) => {
+    tabbing = e.code === 'Tab' || (tabbing && /^Shift/.test(e.code));
+  }, true);
   window.addEventListener('keyup', (e) => {
     if (e.code === 'Tab') tabbedTo = document.activeElement;
+  });
+  document.addEventListener('focusin', (e) => {
+    if (tabbing) tabbedTo = e.target;
   });
   function pressesButton(e) {
     const focused = document.activeElement;
