@@ -15,20 +15,12 @@
 
 namespace {
 
-// The drill over the front end `f`, its record kept as of that front end.
-void run_drill_on(const host::FrontEnd& f, const app::Options& options, app::DrillRecord& record) {
+// `program` on a machine over the front end `f`, which is told when it ends.
+template <class Program>
+void run_program_on(const host::FrontEnd& f, const app::Options& options, const Program& program) {
   f.run(options.settings, [&](pc98::Host& host) {
     pc98::Machine computer(host);
-    record.play(computer, f.name);
-    host.program_ended(computer.screen());
-  });
-}
-
-// The record screen over the front end `f`.
-void show_record_on(const host::FrontEnd& f, const app::Options& options, const record::RecordSummary& summary) {
-  f.run(options.settings, [&](pc98::Host& host) {
-    pc98::Machine computer(host);
-    record::show_record(computer, summary);
+    program(computer);
     host.program_ended(computer.screen());
   });
 }
@@ -74,7 +66,9 @@ int play(const app::Options& options, const RunOn& run_on) {
 int show_record(const app::Options& options) {
   const std::optional<record::RecordSummary> summary = app::read_record_summary();
   if (!summary) return host::EXIT_ERROR;
-  return play(options, [&](const host::FrontEnd& f) { show_record_on(f, options, *summary); });
+  return play(options, [&](const host::FrontEnd& f) {
+    run_program_on(f, options, [&](pc98::Machine& m) { record::show_record(m, *summary); });
+  });
 }
 
 }  // namespace
@@ -96,7 +90,10 @@ int main(int argc, char** argv) {
   if (options.record && options.record_task == app::RecordTask::None) return show_record(options);
   if (options.record) return app::run_record_task(options);
   app::DrillRecord record(options.keep_record);
-  const int status = play(options, [&](const host::FrontEnd& f) { run_drill_on(f, options, record); });
+  // The drill's record kept as of the front end it plays on.
+  const int status = play(options, [&](const host::FrontEnd& f) {
+    run_program_on(f, options, [&](pc98::Machine& m) { record.play(m, f.name); });
+  });
   std::fputs(record.closing_words().c_str(), stderr);
   return status;
 }

@@ -90,7 +90,6 @@ int run_record_task(const Options& options, std::FILE* answers) {
     const std::filesystem::path file = record_sqlite::record_file();
     record_sqlite::SqliteStore store(file);
     if (const auto& aside = store.set_aside()) std::fputs(set_aside_words(*aside).c_str(), stderr);
-
     switch (options.record_task) {
       case RecordTask::Csv:
         write_csv(store);
