@@ -34,9 +34,13 @@ using bench::Command;
 constexpr int STARTS = 30;   // of each kind, alternating
 constexpr int ANSWERS = 50;  // in each drill, alternating
 constexpr int RECORD_SCREENS = 10;
+constexpr int FIRST_AT_ONCE = 5;
 constexpr int CSV_RUNS = 5;
 // Longer than anything here should take: what has not come by then never will.
 constexpr auto GIVE_UP = 10s;
+// How long a quick pupil takes to read the first question and type its
+// answer: the record is opened beside the drill meanwhile.
+constexpr auto PUPIL_READS = 1s;
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -196,11 +200,13 @@ class Drill {
   // Answers the question on the screen rightly: the milliseconds from
   // Enter written to the read that brought the frame showing the new
   // count; nothing (after a sentence on stderr) if the drill went astray.
-  std::optional<double> answer() {
+  // `reading` is how long after the question shows its answer is typed.
+  std::optional<double> answer(Clock::duration reading = {}) {
     std::optional<glyph::Operands> q;
     if (!read_until([&] { return (q = glyph::open_question_in(screen_.cells())).has_value(); })) {
       return fail("no question on the screen");
     }
+    if (reading > Clock::duration{} && !read_for(reading)) return fail("the drill ended while the question was read");
     const std::string digits = std::to_string(q->left * q->right);
     const std::string echo = full_width(digits);
     if (!type(digits) || !read_until([&] { return screen_.text(70, 23, 4).rfind(echo, 0) == 0; })) {
@@ -223,6 +229,23 @@ class Drill {
 
   bool type(const std::string& keys) const {
     return write(child_.fd, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+
+  // Reads what kuku writes for `d`; false where it ended meanwhile.
+  bool read_for(Clock::duration d) {
+    const Clock::time_point until = Clock::now() + d;
+    char buffer[65536];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+      if (left <= 0) return true;
+      pollfd p{child_.fd, POLLIN, 0};
+      const int ready = poll(&p, 1, static_cast<int>(left));
+      if (ready < 0) return false;
+      if (ready == 0) continue;
+      const ssize_t n = read(child_.fd, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
   }
 
   // Reads what kuku writes until `seen` holds of the screen: when the read
@@ -371,8 +394,8 @@ int main(int argc, char** argv) {
   }
   std::printf("kuku --record --csv > /dev/null (goal 1000 ms): %s\n", spread(csv_ms).c_str());
 
-  // kuku with each record, and without: the record is opened only at the
-  // first answer, so neither record may hold the first frame back. The
+  // kuku with each record, and without: the record is opened beside the
+  // drill, so neither record may hold the first frame back. The
   // fresh record is gone again before each start.
   struct Kind {
     const char* label;
@@ -417,7 +440,7 @@ int main(int argc, char** argv) {
     for (Kind& k : kinds) drills.push_back(std::make_unique<Drill>(k.label, k.command));
     for (int round = 0; round < ANSWERS; ++round) {
       const bool answered = in_turn(round, [&](std::size_t i) {
-        const std::optional<double> ms = drills[i]->answer();
+        const std::optional<double> ms = drills[i]->answer(round == 0 ? PUPIL_READS : Clock::duration{});
         if (ms) kinds[i].enter_ms.push_back(*ms);
         return ms.has_value();
       });
@@ -431,9 +454,22 @@ int main(int argc, char** argv) {
     const double with = bench::median(kinds[k].enter_ms);
     std::printf(" with %s %.3f ms, %.3f ms more (goal 1 ms);", kinds[k].label, with, with - without);
   }
-  std::printf(" the first answer (which opens the record):");
+  std::printf(" the first answer, typed %lld ms after its question showed (the record opened meanwhile):",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(PUPIL_READS).count()));
   for (const Kind& k : kinds) std::printf(" %.1f ms", k.enter_ms.front());
   std::printf("\n");
+  // The first answer typed as soon as the question shows, in a drill of
+  // its own: it waits for what is left of the opening.
+  {
+    std::vector<double> at_once;
+    for (int run = 0; run < FIRST_AT_ONCE; ++run) {
+      Drill drill(kinds[1].label, kinds[1].command);
+      const std::optional<double> ms = drill.answer();
+      if (!ms) return 1;
+      at_once.push_back(*ms);
+    }
+    std::printf("the first answer typed at once, with %s: %s\n", kinds[1].label, spread(at_once).c_str());
+  }
   print_record_size("after the drills", large);
 
   if (fs::exists(none.data())) {

@@ -1,8 +1,13 @@
 #include "app/drill_record.h"
 
+#include <pthread.h>
+
 #include <csignal>
+#include <exception>
+#include <future>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "app/system_moment.h"
@@ -25,13 +30,31 @@ class SystemClock : public record::Clock {
   std::uint64_t steady_ms() override { return host::system_monotonic_ns() / 1'000'000; }
 };
 
-// This user's record, opened at the first write after the session's start,
-// so that opening it (the file read through once, the session's first row
-// synced) comes after the drill's first frame rather than before it. A
-// fault opening it is the first write's.
-class RecordOpenedWhenWritten : public record::Store {
+// This user's record, opened on a thread of its own as the drill starts,
+// so that neither the drill's first frame nor its first answer waits for
+// the file to be read through once (some 50 ms for a record of years): a
+// pupil takes longer than that to read the first question and answer it.
+// A write that comes before the opening is done waits for it. A fault
+// opening it is the first write's. The thread takes no signal: they are
+// the drill's.
+class RecordOpenedBeside : public record::Store {
  public:
-  void start_session(const record::Session& session) override { started_ = session; }
+  ~RecordOpenedBeside() override {
+    if (opening_.valid()) opening_.wait();
+  }
+
+  void start_session(const record::Session& session) override {
+    started_ = session;
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+      opening_ = std::async(std::launch::async, open_for, session);
+    } catch (const std::system_error&) {
+      // No thread to be had: the first write opens it.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
   void add_answer(const record::Answer& answer, const record::Session& session) override {
     opened().add_answer(answer, session);
   }
@@ -40,20 +63,31 @@ class RecordOpenedWhenWritten : public record::Store {
   std::vector<record::Session> sessions() override { return opened().sessions(); }
 
   // Where an unreadable file was set aside when the record was opened.
-  std::optional<std::filesystem::path> set_aside() const {
+  std::optional<std::filesystem::path> set_aside() {
+    if (!store_ && opening_.valid()) {
+      try {
+        store_ = opening_.get();
+      } catch (const std::exception&) {
+        // Its fault is the first write's to say, with where the file went.
+      }
+    }
     return store_ ? store_->set_aside() : std::nullopt;
   }
 
  private:
+  static std::unique_ptr<record_sqlite::SqliteStore> open_for(const record::Session& session) {
+    auto store = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
+    store->start_session(session);
+    return store;
+  }
+
   record_sqlite::SqliteStore& opened() {
-    if (!store_) {
-      store_ = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
-      store_->start_session(started_);
-    }
+    if (!store_) store_ = opening_.valid() ? opening_.get() : open_for(started_);
     return *store_;
   }
 
   record::Session started_;
+  std::future<std::unique_ptr<record_sqlite::SqliteStore>> opening_;
   std::unique_ptr<record_sqlite::SqliteStore> store_;
 };
 
@@ -83,13 +117,13 @@ void DrillRecord::play(pc98::Machine& computer, std::string_view front_end) {
     return;
   }
   const std::optional<record::FrontEnd> kept_as = record::front_end_named(front_end);
-  RecordOpenedWhenWritten store;
+  RecordOpenedBeside store;
   SystemClock clock;
   record::Keeper keeper(kept_as ? &store : nullptr, clock, kept_as.value_or(record::FrontEnd::Terminal),
                         kept_as ? "" : "the record has no name for the front end " + std::string(front_end));
   // Said however the drill ends.
   struct Closing {
-    const RecordOpenedWhenWritten& store;
+    RecordOpenedBeside& store;
     const record::Keeper& keeper;
     std::string& words;
     ~Closing() {
