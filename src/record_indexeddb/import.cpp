@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <optional>
-#include <tuple>
 
 #include "drill/score.h"
+#include "record/import.h"
 
 namespace record_indexeddb {
 
@@ -14,19 +13,6 @@ namespace {
 
 using record::Answer;
 using record::Session;
-
-std::int64_t second_of(std::int64_t unix_ms) { return unix_ms / 1000 - (unix_ms % 1000 < 0 ? 1 : 0); }
-
-// What tells one answer from another when it comes back from a file.
-using AnswerKey = std::tuple<std::int64_t, std::int64_t, record::FrontEnd, int, int, int>;
-AnswerKey key_of(const Answer& a) {
-  return {second_of(a.answered_at.unix_ms), second_of(a.session_started.unix_ms), a.front_end, a.left, a.right,
-          a.answer};
-}
-
-// A session by the second it started in and its front end.
-using SessionKey = std::pair<std::int64_t, record::FrontEnd>;
-SessionKey session_key(const record::Moment& started, record::FrontEnd f) { return {second_of(started.unix_ms), f}; }
 
 void count(std::uint16_t& n) {
   if (n < std::numeric_limits<std::uint16_t>::max()) ++n;
@@ -36,23 +22,23 @@ void count(std::uint16_t& n) {
 
 Additions additions_of(std::span<const Answer> kept, std::span<const Session> sessions,
                        std::span<const Answer> imported) {
-  std::map<AnswerKey, std::size_t> left_to_skip;
-  for (const Answer& a : kept) ++left_to_skip[key_of(a)];
+  std::map<record::AnswerKey, std::size_t> kept_of;
+  for (const Answer& a : kept) ++kept_of[record::answer_key(a)];
+  const record::NewAnswers chosen = record::new_answers(imported, [&](const record::AnswerKey& k) {
+    const auto found = kept_of.find(k);
+    return found == kept_of.end() ? std::size_t{0} : found->second;
+  });
   // The first kept of each second and front end; the sessions joined, in
   // the order they were first joined.
-  std::map<SessionKey, const Session*> kept_sessions;
-  for (const Session& s : sessions) kept_sessions.try_emplace(session_key(s.started, s.front_end), &s);
-  std::map<SessionKey, std::size_t> joined;
+  std::map<record::SessionKey, const Session*> kept_sessions;
+  for (const Session& s : sessions) kept_sessions.try_emplace(record::session_key(s.started, s.front_end), &s);
+  std::map<record::SessionKey, std::size_t> joined;
 
   Additions out;
-  for (const Answer& a : imported) {
-    auto skip = left_to_skip.find(key_of(a));
-    if (skip != left_to_skip.end() && skip->second > 0) {
-      --skip->second;
-      ++out.already_kept;
-      continue;
-    }
-    const SessionKey k = session_key(a.session_started, a.front_end);
+  out.already_kept = chosen.already_kept;
+  for (const std::size_t i : chosen.added) {
+    const Answer& a = imported[i];
+    const record::SessionKey k = record::session_key(a.session_started, a.front_end);
     auto j = joined.find(k);
     if (j == joined.end()) {
       Session s;

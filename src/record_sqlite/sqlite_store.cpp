@@ -22,13 +22,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 #include "drill/drill.h"
 #include "drill/score.h"
 #include "host/shown_text.h"
 #include "record/facts.h"
+#include "record/import.h"
 
 namespace record_sqlite {
 
@@ -108,13 +108,6 @@ class SqliteFault : public StoreError {
  private:
   int code_;
 };
-
-// The first second of a moment, in milliseconds: what an answer's moment is
-// compared by, as the exported file gives it.
-std::int64_t second_of(std::int64_t unix_ms) {
-  const std::int64_t s = unix_ms / 1000 - (unix_ms % 1000 < 0 ? 1 : 0);
-  return s * 1000;
-}
 
 // Makes the folders of `folder` that are missing, each for this user alone.
 void make_folders(const fs::path& folder) {
@@ -680,34 +673,25 @@ record::RecordSummary SqliteStore::read_summary() {
 
 namespace {
 
-// What tells one answer from another when it comes back from a file: its
-// moment and its session's start, to the second, its session's front end,
-// its question and the answer typed.
-using AnswerKey = std::tuple<std::int64_t, std::int64_t, record::FrontEnd, int, int, int>;
-AnswerKey key_of(const Answer& a) {
-  return {second_of(a.answered_at.unix_ms), second_of(a.session_started.unix_ms), a.front_end, a.left, a.right,
-          a.answer};
-}
-
-std::int64_t kept_already(const Connection& db, const AnswerKey& k) {
+std::size_t kept_already(const Connection& db, const record::AnswerKey& k) {
   Statement s(db,
               "SELECT count(*) FROM answers a JOIN sessions s ON s.id = a.session"
               " WHERE a.answered_ms BETWEEN ?1 AND ?1 + 999 AND s.started_ms BETWEEN ?2 AND ?2 + 999"
               " AND s.front_end = ?3 AND a.left_factor = ?4 AND a.right_factor = ?5 AND a.answer = ?6");
-  s.bind(std::get<0>(k))
-      .bind(std::get<1>(k))
-      .bind(record::name_of(std::get<2>(k)))
-      .bind(std::int64_t{std::get<3>(k)})
-      .bind(std::int64_t{std::get<4>(k)})
-      .bind(std::int64_t{std::get<5>(k)});
-  return s.step() ? s.integer(0) : 0;
+  s.bind(k.answered_second)
+      .bind(k.session_second)
+      .bind(record::name_of(k.front_end))
+      .bind(std::int64_t{k.left})
+      .bind(std::int64_t{k.right})
+      .bind(std::int64_t{k.answer});
+  return s.step() ? static_cast<std::size_t>(s.integer(0)) : 0;
 }
 
 // The session kept that started in that second with that front end; else
 // a new one, of which nothing but its start is known.
 std::int64_t session_for(const Connection& db, const Answer& a) {
   Statement find(db, "SELECT id FROM sessions WHERE started_ms BETWEEN ?1 AND ?1 + 999 AND front_end = ?2 ORDER BY id");
-  find.bind(second_of(a.session_started.unix_ms)).bind(record::name_of(a.front_end));
+  find.bind(record::second_of(a.session_started.unix_ms)).bind(record::name_of(a.front_end));
   if (find.step()) return find.integer(0);
   Statement(db,
             "INSERT INTO sessions (started_ms, started_utc_offset_minutes, front_end, ending, correct, wrong, score)"
@@ -741,35 +725,23 @@ void count_into(const Connection& db, std::int64_t session, const drill::Tally& 
 
 Imported SqliteStore::add_answers(std::span<const Answer> answers) {
   Transaction t(*db_);
-  // Counted before anything is added: two alike in the file are two
-  // answers, as the drill judged them.
-  std::map<AnswerKey, std::int64_t> kept;
-  for (const Answer& a : answers) {
-    const AnswerKey k = key_of(a);
-    if (!kept.contains(k)) kept[k] = kept_already(*db_, k);
-  }
-  Imported result;
-  std::map<std::pair<std::int64_t, record::FrontEnd>, std::int64_t> session_ids;
+  const record::NewAnswers chosen =
+      record::new_answers(answers, [&](const record::AnswerKey& k) { return kept_already(*db_, k); });
+  std::map<record::SessionKey, std::int64_t> session_ids;
   std::map<std::int64_t, drill::Tally> added;
-  for (const Answer& a : answers) {
-    std::int64_t& left_to_skip = kept[key_of(a)];
-    if (left_to_skip > 0) {
-      --left_to_skip;
-      ++result.already_kept;
-      continue;
-    }
-    const auto session_key = std::pair(second_of(a.session_started.unix_ms), a.front_end);
-    auto id = session_ids.find(session_key);
-    if (id == session_ids.end()) id = session_ids.emplace(session_key, session_for(*db_, a)).first;
+  for (const std::size_t i : chosen.added) {
+    const Answer& a = answers[i];
+    const record::SessionKey key = record::session_key(a.session_started, a.front_end);
+    auto id = session_ids.find(key);
+    if (id == session_ids.end()) id = session_ids.emplace(key, session_for(*db_, a)).first;
     insert_answer(*db_, id->second, a);
     drill::Tally& tally = added[id->second];
     std::uint16_t& count = a.correct ? tally.correct : tally.wrong;
     if (count < std::numeric_limits<std::uint16_t>::max()) ++count;
-    ++result.added;
   }
   for (const auto& [session, tally] : added) count_into(*db_, session, tally);
   t.commit();
-  return result;
+  return Imported{chosen.added.size(), chosen.already_kept};
 }
 
 void SqliteStore::forget() {
