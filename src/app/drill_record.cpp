@@ -35,21 +35,21 @@ class SystemClock : public record::Clock {
 // the file to be read through once (some 50 ms for a record of years): a
 // pupil takes longer than that to read the first question and answer it.
 // A write that comes before the opening is done waits for it. A fault
-// opening it is the first write's. The thread takes no signal: they are
-// the drill's.
+// opening it is the first write's. The session is kept from its first
+// answer or its end, with that write: a drill lost before either leaves
+// nothing. The thread takes no signal: they are the drill's.
 class RecordOpenedBeside : public record::Store {
  public:
   ~RecordOpenedBeside() override {
     if (opening_.valid()) opening_.wait();
   }
 
-  void start_session(const record::Session& session) override {
-    started_ = session;
+  void start_session(const record::Session&) override {
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &before);
     try {
-      opening_ = std::async(std::launch::async, open_for, session);
+      opening_ = std::async(std::launch::async, open);
     } catch (const std::system_error&) {
       // No thread to be had: the first write opens it.
     }
@@ -75,18 +75,15 @@ class RecordOpenedBeside : public record::Store {
   }
 
  private:
-  static std::unique_ptr<record_sqlite::SqliteStore> open_for(const record::Session& session) {
-    auto store = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
-    store->start_session(session);
-    return store;
+  static std::unique_ptr<record_sqlite::SqliteStore> open() {
+    return std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
   }
 
   record_sqlite::SqliteStore& opened() {
-    if (!store_) store_ = opening_.valid() ? opening_.get() : open_for(started_);
+    if (!store_) store_ = opening_.valid() ? opening_.get() : open();
     return *store_;
   }
 
-  record::Session started_;
   std::future<std::unique_ptr<record_sqlite::SqliteStore>> opening_;
   std::unique_ptr<record_sqlite::SqliteStore> store_;
 };
