@@ -144,10 +144,11 @@ async function firefox(url, {backForwardCache = true} = {}) {
         type: (text) => page.keyboard.type(text),
         click: (selector) => page.click(selector),
         reload: () => page.reload(),
-        goto: (to) => page.goto(to),
-        // Back as the browser's button goes, done once the page is shown:
-        // puppeteer's own goBack waits for a load that a page brought back
-        // from the cache never has.
+        // To an address and Back as the browser's button goes, each done once
+        // the page has loaded or is shown again: puppeteer's own goBack waits
+        // for a load that a page brought back from the cache never has, and
+        // its goto, after such a Back, never sees its own load end.
+        goto: (to) => page.mainFrame().browsingContext.navigate(to, 'complete'),
         goBack: () => page.mainFrame().browsingContext.traverseHistory(-1),
       }),
       close: () => quit(browser),

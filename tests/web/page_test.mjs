@@ -1661,6 +1661,25 @@ async function backToDrill(page, url) {
 // localStorage, for the next page of the drill's to put in the database.
 const leftSessions = () => JSON.parse(localStorage.getItem('kuku.left')) || [];
 
+// To the site's other page. There the drill left is kept as ended by the
+// page's leaving, with its counts and the score it would have shown
+// (counted: [right, wrong, score]), and its answers so far (played): in
+// localStorage, for the next page of the drill's to put in the database
+// should this one never come back, and in the database, where WebKit holds
+// the write of a page it puts away until it shows it again.
+async function goElsewhere(page, url, engine, played, counted) {
+  await page.goto(`${url}elsewhere.html`);
+  assert.equal(await page.evaluate(() => document.title), 'べつの ページ');
+  const away = await keptSoon(page, 'the drill left', (d) => d.answers.length === played.length);
+  const ending = (s) => [s.ending, s.correct, s.wrong, s.score, Boolean(s.ended)];
+  const left = ['page-closed', ...counted, true];
+  assert.deepEqual((await page.evaluate(leftSessions)).map(ending), [left]);
+  const held = engine === 'webkit' ? [['unfinished', ...counted, false]] : [];
+  assert.ok(away.sessions.length === 1 && [left, ...held].some((s) => isDeepStrictEqual(s, ending(away.sessions[0]))),
+            `the drill left, in the database: ${JSON.stringify(away.sessions)}`);
+  assert.deepEqual(away.answers.map((a) => [a.left, a.right, a.answer, a.correct ? 1 : 0]), played);
+}
+
 // A drill left for another page of the site, halfway through a question
 // answered wrong, and come back to with Back. Where the engine kept the
 // page, the same drill goes on where it stood: its session, ended as
@@ -1684,22 +1703,7 @@ for (const engine of ENGINES) {
         await page.evaluate(filesKept);
         await page.evaluate(watchShows);
 
-        await page.goto(`${url}elsewhere.html`);
-        assert.equal(await page.evaluate(() => document.title), 'べつの ページ');
-        // Away, the drill left is kept as ended by the page's leaving, with
-        // the score it would have shown: in localStorage, for the next page of
-        // the drill's to put in the database should this one never come back,
-        // and in the database, where WebKit holds the write of a page it puts
-        // away until it shows it again.
-        const away = await keptSoon(page, 'the drill left', (d) => d.answers.length === 2);
-        const leftDrill = ['page-closed', 1, 1, 50, true];
-        const ending = (s) => [s.ending, s.correct, s.wrong, s.score, Boolean(s.ended)];
-        assert.deepEqual((await page.evaluate(leftSessions)).map(ending), [leftDrill]);
-        const held = engine === 'webkit' ? [['unfinished', 1, 1, 50, false]] : [];
-        assert.ok(away.sessions.length === 1 && [leftDrill, ...held].some((s) => isDeepStrictEqual(s, ending(away.sessions[0]))),
-                  `the drill left, in the database: ${JSON.stringify(away.sessions)}`);
-        assert.deepEqual(away.answers.map((a) => [a.left, a.right, a.answer, a.correct ? 1 : 0]), before);
-
+        await goElsewhere(page, url, engine, before, [1, 1, 50]);
         const shown = await backToDrill(page, url);
         assert.equal(shown !== null, backForwardCache, `kept in the back/forward cache: ${JSON.stringify(shown)}`);
         let after, sessions, score;
@@ -1712,7 +1716,17 @@ for (const engine of ENGINES) {
           await drill.heard('せいかい数：2');
           askings.push([second, 'Y']);
           await drill.press('Space');
-          const {q: third} = await wrongFirst(drill, 'the third question');
+          // Left again, at the next question: the drill run again ends
+          // again, with what it has counted since.
+          const {screen} = await drill.waitFor('the third question', openQuestion);
+          await goElsewhere(page, url, engine, [...before, row(second, second.left * second.right)], [2, 1, 66]);
+          assert.deepEqual(await backToDrill(page, url), {hides: [true, true], shows: [true, true]});
+          const third = screen.question();
+          await drill.reads(`もんだい：${third.left} × ${third.right} こたえ：なし せいかい数：2 まちがい数：1`);
+          const beeps = await drill.beeps();
+          await drill.answer(wrongAnswer(third), mainRow(drill));
+          await checkWrongAnswer(drill, wrongAnswer(third));
+          await drill.beepsCome(beeps + 2, 'a wrong answer\'s two beeps, the page shown again');
           await retried(drill, third);
           askings.push([third, 'Y']);
           after = [row(second, second.left * second.right), row(third, wrongAnswer(third)),
@@ -1744,6 +1758,8 @@ for (const engine of ENGINES) {
                            .map((s) => [s.ending, s.correct, s.wrong, s.score]), sessions, 'each drill, as it ended');
         assert.ok(kept.sessions.every((s) => s.ended), 'every drill ended');
         assert.deepEqual(await page.evaluate(leftSessions), [], 'nothing left for a later page to put in');
+        assert.equal(await page.evaluate(() => document.getElementById('note').textContent), '',
+                     'no line says the answers are not kept: every write went in');
 
         // The record screen: each fact as its last asking went.
         await page.evaluate(catchDownloads);
