@@ -1733,6 +1733,17 @@ for (const engine of ENGINES) {
                    row(third, third.left * third.right)];
           score = await stop(drill);
           assert.equal(score, 60, 'three right of five: the drill counted on as it stood');
+          // Left at its score and come back, twice: a drill ended with Y
+          // stays ended so, whatever its page does after.
+          for (const shows of [3, 4]) {
+            await page.goto(`${url}elsewhere.html`);
+            const away = await keptSoon(page, 'the drill ended with Y', (d) => d.sessions[0]?.ending !== 'unfinished');
+            assert.deepEqual(away.sessions.map((s) => [s.ending, s.correct, s.wrong, s.score]), [['confirmed', 3, 2, 60]],
+                             `left at its score: ${JSON.stringify(away.sessions)}`);
+            assert.deepEqual(await page.evaluate(leftSessions), [], 'nothing left to put in');
+            const each = Array(shows).fill(true);
+            assert.deepEqual(await backToDrill(page, url), {hides: each, shows: each});
+          }
           sessions = [['confirmed', 3, 2, 60]];
         } else {
           // A fresh drill; the one left stays as it ended.
