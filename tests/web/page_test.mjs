@@ -1625,8 +1625,9 @@ async function siteWithElsewhere() {
 // record's database open, its audio made and its service worker running,
 // and shows it again as it was; a browser short of memory, or with its
 // cache turned off, loads it anew.
-const CACHES = [{name: 'kept in the back/forward cache', backForwardCache: true},
-                {name: 'loaded anew (no back/forward cache)', backForwardCache: false}];
+const CACHES = [{name: 'kept in the back/forward cache', then: 'the same drill goes on', backForwardCache: true},
+                {name: 'loaded anew (no back/forward cache)', then: 'a fresh drill starts, the one left ended',
+                 backForwardCache: false}];
 
 // Runs in the drill's page before it is left: each pagehide's and
 // pageshow's persisted, from now on.
@@ -1688,8 +1689,8 @@ async function goElsewhere(page, url, engine, played, counted) {
 // one left stays ended. Either way the answers before and after are each
 // kept once: the record screen and the CSV show exactly those played.
 for (const engine of ENGINES) {
-  for (const {name, backForwardCache} of CACHES) {
-    test(`${engine}: a drill left for another page and come Back to, ${name}, goes on or starts afresh; the record screen and the CSV show each answer played once`,
+  for (const {name, then, backForwardCache} of CACHES) {
+    test(`${engine}: a drill left for another page and come Back to, ${name}: ${then}; the record screen and the CSV show each answer played once`,
          async () => {
       await withEngine(engine, async ({page, url}) => {
         const drill = new Drill(page, 'keys');
