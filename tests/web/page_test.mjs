@@ -1769,6 +1769,10 @@ for (const engine of ENGINES) {
         assert.deepEqual(kept.sessions.sort((a, b) => a.started.unix_ms - b.started.unix_ms)
                            .map((s) => [s.ending, s.correct, s.wrong, s.score]), sessions, 'each drill, as it ended');
         assert.ok(kept.sessions.every((s) => s.ended), 'every drill ended');
+        // Each answer in its own drill's session, to the millisecond.
+        const started = kept.sessions.map((s) => s.started.unix_ms);
+        assert.deepEqual(kept.answers.map((a) => started.indexOf(a.session_started.unix_ms)),
+                         shown ? played.map(() => 0) : [0, 0, 1], 'each answer\'s drill');
         assert.deepEqual(await page.evaluate(leftSessions), [], 'nothing left for a later page to put in');
         assert.equal(await page.evaluate(() => document.getElementById('note').textContent), '',
                      'no line says the answers are not kept: every write went in');
@@ -1781,7 +1785,7 @@ for (const engine of ENGINES) {
         assert.deepEqual(record.facts(), Object.fromEntries(askings.map(([q, state]) => [fact(q), state])),
                          `the record screen:\n${record.dump()}`);
         // The CSV: each answer played, once, in order; the answers of one
-        // drill in one session.
+        // drill in one session (to the second).
         await tabTo(page, 'record-csv');
         await page.keyboard.press('Enter');
         const {text} = await nextDownload(page, 0);
@@ -1791,7 +1795,7 @@ for (const engine of ENGINES) {
         const drills = rows.map((f) => f[6]);
         assert.deepEqual(drills, shown ? played.map(() => drills[0]) : [drills[0], drills[0], drills[2]],
                          `the answers' drills:\n${text}`);
-        if (!shown) assert.ok(drills[2] > drills[0], 'the fresh drill began after the one left');
+        if (!shown) assert.ok(drills[2] >= drills[0], 'the fresh drill began no earlier than the one left');
       }, siteWithElsewhere, {backForwardCache});
     });
   }
