@@ -49,6 +49,7 @@ void Keeper::drill_ended(const drill::Tally& tally, std::uint16_t score) {
   session_.correct = tally.correct;
   session_.wrong = tally.wrong;
   session_.score = score;
+  drill_over_ = true;
   end(Ending::Confirmed);
 }
 
@@ -61,7 +62,7 @@ void Keeper::end(Ending how) {
 }
 
 void Keeper::resume() {
-  if (!ended_) return;
+  if (!ended_ || drill_over_) return;
   ended_ = false;
   session_.ending = Ending::Unfinished;
   session_.ended.reset();

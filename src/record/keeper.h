@@ -37,7 +37,8 @@ class Keeper : public drill::Listener {
   void end(Ending how);
   // The drill goes on after all (a page put away as it was left, and
   // brought back): the session is running again, kept so with the next
-  // write, and ends again later.
+  // write, and ends again later. A drill that ended itself (drill_ended)
+  // stays ended: only its score is left to see.
   void resume();
 
   // Empty while everything was kept; else why this session's answers were not.
@@ -53,6 +54,7 @@ class Keeper : public drill::Listener {
   Session session_;
   std::uint64_t shown_at_ = 0;
   bool ended_ = false;
+  bool drill_over_ = false;  // drill_ended came: ended for good
   std::string trouble_;
 };
 

@@ -199,7 +199,8 @@ TEST_F(Keeping, ADrillEndedAnotherWayKeepsTheScoreItWouldHaveShown) {
 }
 
 // A page left mid-drill ends its session; brought back as it was, the
-// drill goes on: the session runs again, with its counts, and ends anew.
+// drill goes on: the session runs again, with its counts, and ends anew. A
+// drill ended with Y stays so, though its page is left and brought back.
 TEST(Keeper, ADrillBroughtBackAfterItsEndGoesOnAndEndsAgain) {
   test::Rig rig;
   MemoryStore store;
@@ -227,6 +228,14 @@ TEST(Keeper, ADrillBroughtBackAfterItsEndGoesOnAndEndsAgain) {
   EXPECT_EQ(store.ended[1].ending, record::Ending::Confirmed);
   EXPECT_EQ(store.ended[1].score, 50);
   EXPECT_TRUE(store.ended[1].ended.has_value());
+
+  // Left at its score, brought back and left again: ended with Y, for good.
+  keeper.end(record::Ending::PageClosed);
+  keeper.resume();
+  EXPECT_EQ(keeper.session().ending, record::Ending::Confirmed);
+  keeper.end(record::Ending::PageClosed);
+  EXPECT_EQ(store.ended.size(), 2u) << "nothing more written";
+  EXPECT_EQ(keeper.session().ending, record::Ending::Confirmed);
 }
 
 // Whichever write fails, the drill plays as it does with no record, and the

@@ -138,6 +138,8 @@ export function recorder() {
   // is in the region.
   function listen() {
     const said = document.getElementById('said');
+    // Another page than the drill's (where the pupil went from it) says nothing.
+    if (!said) return;
     if (said.textContent) record.said.push(said.textContent);
     new MutationObserver(() => record.said.push(said.textContent)).observe(said, {childList: true, characterData: true});
   }

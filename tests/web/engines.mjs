@@ -4,7 +4,10 @@
 // WebDriver, WebKitWebDriver, on a headless X server. The other two are
 // handed to the tests as the few calls of a playwright page they use:
 // evaluate, keyboard.press, locator(...).click/isVisible/waitFor,
-// waitForTimeout, reload. Each page records its frames (drill_screen.mjs).
+// waitForTimeout, reload, goto, goBack. Each page records its frames
+// (drill_screen.mjs). Each keeps a page left in its back/forward cache, as
+// the engine does for a pupil, unless told {backForwardCache: false}, as a
+// browser short of memory, or one whose cache is turned off, does not.
 import {spawn} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {createServer} from 'node:net';
@@ -25,7 +28,7 @@ export const MINIBROWSER = process.env.KUKU_MINIBROWSER || '/usr/lib/x86_64-linu
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The playwright-like page over the few calls of an engine.
-function pageOf({evaluate, press, type, click, reload}) {
+function pageOf({evaluate, press, type, click, reload, goto, goBack}) {
   const isVisible = (selector) => evaluate((s) => {
     const e = document.querySelector(s);
     return Boolean(e) && !e.hidden && e.getClientRects().length > 0;
@@ -33,6 +36,8 @@ function pageOf({evaluate, press, type, click, reload}) {
   return {
     evaluate,
     reload,
+    goto,
+    goBack,
     keyboard: {press, type},
     waitForTimeout: sleep,
     locator: (selector) => ({
@@ -51,7 +56,7 @@ function pageOf({evaluate, press, type, click, reload}) {
 
 // --- chromium ------------------------------------------------------------------
 
-async function chromium(url) {
+async function chromium(url, {backForwardCache = true} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'kuku-chromium-'));
   const close = async () => {
     if (context) await context.close();
@@ -59,8 +64,10 @@ async function chromium(url) {
   };
   let context;
   try {
+    // Playwright turns the back/forward cache off; a pupil's chromium has it.
     context = await playwright.launchPersistentContext(profile, {
-      executablePath: chromiumPath(), headless: true, args: QUIET, ...VIEWPORTS.laptop});
+      executablePath: chromiumPath(), headless: true, args: QUIET,
+      ignoreDefaultArgs: backForwardCache ? ['--disable-back-forward-cache'] : [], ...VIEWPORTS.laptop});
     await context.addInitScript(recorder);
     const page = context.pages()[0] || await context.newPage();
     page.on('pageerror', (e) => { throw e; });
@@ -95,7 +102,7 @@ async function soundServer(folder) {
   return {server, env: {PULSE_SERVER: `unix:${socket}`, XDG_RUNTIME_DIR: runtime}};
 }
 
-async function firefox(url) {
+async function firefox(url, {backForwardCache = true} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'kuku-firefox-'));
   // Firefox ESR before 153 has no stand-in for a missing sound card: it gets
   // a server with a null sink, as a desktop has a server.
@@ -122,7 +129,8 @@ async function firefox(url) {
                           'browser.safebrowsing.update.enabled': false, 'network.connectivity-service.enabled': false,
                           // As Firefox ships (puppeteer relaxes it): a page
                           // opened from a disk reaches no other file.
-                          'security.fileuri.strict_origin_policy': true},
+                          'security.fileuri.strict_origin_policy': true,
+                          ...backForwardCache ? {} : {'browser.sessionhistory.max_total_viewers': 0}},
     });
     const page = (await browser.pages())[0] || await browser.newPage();
     await page.evaluateOnNewDocument(recorder);
@@ -136,6 +144,12 @@ async function firefox(url) {
         type: (text) => page.keyboard.type(text),
         click: (selector) => page.click(selector),
         reload: () => page.reload(),
+        // To an address and Back as the browser's button goes, each done once
+        // the page has loaded or is shown again: puppeteer's own goBack waits
+        // for a load that a page brought back from the cache never has, and
+        // its goto, after such a Back, never sees its own load end.
+        goto: (to) => page.mainFrame().browsingContext.navigate(to, 'complete'),
+        goBack: () => page.mainFrame().browsingContext.traverseHistory(-1),
       }),
       close: () => quit(browser),
     };
@@ -191,7 +205,7 @@ function webdriverKey(code) {
   throw new Error(`no WebDriver key for ${code}`);
 }
 
-async function webkit(url) {
+async function webkit(url, {backForwardCache = true} = {}) {
   const {x, display} = await startX();
   const port = await freePort();
   const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`], {env: {...process.env, DISPLAY: display}, stdio: 'ignore'});
@@ -219,7 +233,8 @@ async function webkit(url) {
       await sleep(50);
     }
     ({sessionId: session} = await call('POST', '/session', {capabilities: {alwaysMatch: {
-      'webkitgtk:browserOptions': {binary: MINIBROWSER, args: ['--automation']}}}}));
+      'webkitgtk:browserOptions': {binary: MINIBROWSER,
+                                   args: ['--automation', ...backForwardCache ? [] : ['--enable-page-cache=false']]}}}}));
     const at = `/session/${session}`;
     await call('POST', `${at}/window/rect`, {width: 1366, height: 768});
     // Scripts run as functions of the page; a promise's value is waited for.
@@ -244,17 +259,20 @@ async function webkit(url) {
       await call('POST', `${at}/element/${Object.values(element)[0]}/click`, {});
     };
     // No script runs before the page's own here: the recorder comes once it
-    // has loaded, and takes the picture drawn by then as its first frame.
+    // has loaded, and takes the picture drawn by then as its first frame. A
+    // page brought back from the back/forward cache has its own still.
     const load = async (go) => {
       await go();
       await evaluate(`async () => {
         while (!document.getElementById('screen') || document.readyState !== 'complete') await new Promise((r) => setTimeout(r, 10));
-        (${recorder})();
+        if (!window.__kuku) (${recorder})();
       }`);
     };
     await load(() => call('POST', `${at}/url`, {url}));
     return {
-      page: pageOf({evaluate, press, type, click, reload: () => load(() => call('POST', `${at}/refresh`, {}))}),
+      page: pageOf({evaluate, press, type, click, reload: () => load(() => call('POST', `${at}/refresh`, {})),
+                    goto: (to) => call('POST', `${at}/url`, {url: to}),
+                    goBack: () => load(() => call('POST', `${at}/back`, {}))}),
       close,
     };
   } catch (e) {
@@ -274,12 +292,12 @@ export async function projectServer() {
 
 // Runs f({page, url, requests}) in a fresh browser of the engine named, at
 // the address of the server that serve() starts (requests: the paths it was
-// asked for), and cleans up whatever happens.
-export async function withEngine(name, f, serve = projectServer) {
+// asked for), and cleans up whatever happens. options: {backForwardCache}.
+export async function withEngine(name, f, serve = projectServer, options = {}) {
   const server = await serve();
   let browser;
   try {
-    browser = await ENGINES[name](server.url);
+    browser = await ENGINES[name](server.url, options);
     return await f({page: browser.page, url: server.url, requests: server.requests});
   } finally {
     if (browser) await browser.close();

@@ -10,6 +10,7 @@ import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
+import {isDeepStrictEqual} from 'node:util';
 
 import {serveSite} from '../../scripts/serve_site.mjs';
 import {SITE, VIEWPORTS, withBrowser} from './browser.mjs';
@@ -1607,4 +1608,195 @@ for (const engine of ENGINES) {
       rmSync(files, {recursive: true, force: true});
     }
   });
+}
+
+// --- away and Back -------------------------------------------------------------
+
+// The site with a second page of its own beside the drill's, for the pupil
+// to go to and come Back from.
+async function siteWithElsewhere() {
+  const site = await siteCopy();
+  writeFileSync(join(site.dir, 'elsewhere.html'),
+                '<!doctype html><html lang="ja"><meta charset="utf-8"><title>べつの ページ</title><p>べつの ページ</p>');
+  return site;
+}
+
+// Each engine keeps the drill's page in its back/forward cache, its
+// record's database open, its audio made and its service worker running,
+// and shows it again as it was; a browser short of memory, or with its
+// cache turned off, loads it anew.
+const CACHES = [{name: 'kept in the back/forward cache', then: 'the same drill goes on', backForwardCache: true},
+                {name: 'loaded anew (no back/forward cache)', then: 'a fresh drill starts, the one left ended',
+                 backForwardCache: false}];
+
+// Runs in the drill's page before it is left: each pagehide's and
+// pageshow's persisted, from now on.
+function watchShows() {
+  window.__hides = [];
+  window.__shows = [];
+  addEventListener('pagehide', (e) => window.__hides.push(e.persisted));
+  addEventListener('pageshow', (e) => window.__shows.push(e.persisted));
+}
+
+// Back, once the drill's page shows again: resolves what it was told as it
+// was left and shown again, or null for a page loaded anew.
+async function backToDrill(page, url) {
+  await page.goBack({waitUntil: 'commit'});
+  const deadline = Date.now() + WAIT_MS;
+  for (;;) {
+    let shown;
+    try {
+      shown = await page.evaluate((at) => {
+        if (location.href !== at || !document.getElementById('screen')) return undefined;
+        if (window.__shows) return window.__shows.length ? {hides: window.__hides, shows: window.__shows} : undefined;
+        return document.readyState === 'complete' && window.__kuku?.frames.length ? null : undefined;
+      }, url);
+    } catch { /* between two documents */ }
+    if (shown !== undefined) return shown;
+    assert.ok(Date.now() < deadline, 'the drill\'s page shows again after Back');
+    await page.waitForTimeout(20);
+  }
+}
+
+// Runs in any page of the site: the drills a closing page left in
+// localStorage, for the next page of the drill's to put in the database.
+const leftSessions = () => JSON.parse(localStorage.getItem('kuku.left')) || [];
+
+// To the site's other page. There the drill left is kept as ended by the
+// page's leaving, with its counts and the score it would have shown
+// (counted: [right, wrong, score]), and its answers so far (played): in
+// localStorage, for the next page of the drill's to put in the database
+// should this one never come back, and in the database, where WebKit holds
+// the write of a page it puts away until it shows it again.
+async function goElsewhere(page, url, engine, played, counted) {
+  await page.goto(`${url}elsewhere.html`);
+  assert.equal(await page.evaluate(() => document.title), 'べつの ページ');
+  const away = await keptSoon(page, 'the drill left', (d) => d.answers.length === played.length);
+  const ending = (s) => [s.ending, s.correct, s.wrong, s.score, Boolean(s.ended)];
+  const left = ['page-closed', ...counted, true];
+  assert.deepEqual((await page.evaluate(leftSessions)).map(ending), [left]);
+  const held = engine === 'webkit' ? [['unfinished', ...counted, false]] : [];
+  assert.ok(away.sessions.length === 1 && [left, ...held].some((s) => isDeepStrictEqual(s, ending(away.sessions[0]))),
+            `the drill left, in the database: ${JSON.stringify(away.sessions)}`);
+  assert.deepEqual(away.answers.map((a) => [a.left, a.right, a.answer, a.correct ? 1 : 0]), played);
+}
+
+// A drill left for another page of the site, halfway through a question
+// answered wrong, and come back to with Back. Where the engine kept the
+// page, the same drill goes on where it stood: its session, ended as
+// page-closed while the page was away, runs again, and ends with its
+// whole score. Where it did not, the page starts a fresh drill and the
+// one left stays ended. Either way the answers before and after are each
+// kept once: the record screen and the CSV show exactly those played.
+for (const engine of ENGINES) {
+  for (const {name, then, backForwardCache} of CACHES) {
+    test(`${engine}: a drill left for another page and come Back to, ${name}: ${then}; the record screen and the CSV show each answer played once`,
+         async () => {
+      await withEngine(engine, async ({page, url}) => {
+        const drill = new Drill(page, 'keys');
+        const row = (q, answer) => [q.left, q.right, answer, answer === q.left * q.right ? 1 : 0];
+        const first = await rightAtOnce(drill, 'the first question');
+        await drill.press('Space');
+        const {q: second} = await wrongFirst(drill, 'the second question');
+        const before = [row(first, first.left * first.right), row(second, wrongAnswer(second))];
+        // Each asking's state on the record screen, in the order they ended.
+        const askings = [[first, 'G']];
+        await page.evaluate(filesKept);
+        await page.evaluate(watchShows);
+
+        await goElsewhere(page, url, engine, before, [1, 1, 50]);
+        const shown = await backToDrill(page, url);
+        assert.equal(shown !== null, backForwardCache, `kept in the back/forward cache: ${JSON.stringify(shown)}`);
+        let after, sessions, score;
+        if (shown) {
+          assert.deepEqual(shown, {hides: [true], shows: [true]}, 'left as kept, shown again as kept');
+          // The same drill, where it stood: the question answered wrong,
+          // waiting for its retry.
+          await drill.reads(`もんだい：${second.left} × ${second.right} こたえ：なし せいかい数：1 まちがい数：1`);
+          await retried(drill, second);
+          await drill.heard('せいかい数：2');
+          askings.push([second, 'Y']);
+          await drill.press('Space');
+          // Left again, at the next question: the drill run again ends
+          // again, with what it has counted since.
+          const {screen} = await drill.waitFor('the third question', openQuestion);
+          await goElsewhere(page, url, engine, [...before, row(second, second.left * second.right)], [2, 1, 66]);
+          assert.deepEqual(await backToDrill(page, url), {hides: [true, true], shows: [true, true]});
+          const third = screen.question();
+          await drill.reads(`もんだい：${third.left} × ${third.right} こたえ：なし せいかい数：2 まちがい数：1`);
+          const beeps = await drill.beeps();
+          await drill.answer(wrongAnswer(third), mainRow(drill));
+          await checkWrongAnswer(drill, wrongAnswer(third));
+          await drill.beepsCome(beeps + 2, 'a wrong answer\'s two beeps, the page shown again');
+          await retried(drill, third);
+          askings.push([third, 'Y']);
+          after = [row(second, second.left * second.right), row(third, wrongAnswer(third)),
+                   row(third, third.left * third.right)];
+          score = await stop(drill);
+          assert.equal(score, 60, 'three right of five: the drill counted on as it stood');
+          // Left at its score and come back, twice: a drill ended with Y
+          // stays ended so, whatever its page does after.
+          for (const shows of [3, 4]) {
+            await page.goto(`${url}elsewhere.html`);
+            const away = await keptSoon(page, 'the drill ended with Y', (d) => d.sessions[0]?.ending !== 'unfinished');
+            assert.deepEqual(away.sessions.map((s) => [s.ending, s.correct, s.wrong, s.score]), [['confirmed', 3, 2, 60]],
+                             `left at its score: ${JSON.stringify(away.sessions)}`);
+            assert.deepEqual(await page.evaluate(leftSessions), [], 'nothing left to put in');
+            const each = Array(shows).fill(true);
+            assert.deepEqual(await backToDrill(page, url), {hides: each, shows: each});
+          }
+          sessions = [['confirmed', 3, 2, 60]];
+        } else {
+          // A fresh drill; the one left stays as it ended.
+          askings.push([second, 'R']);
+          drill.seen = 0;
+          drill.said = 0;
+          const again = await rightAtOnce(drill, 'the first question of a fresh drill');
+          await drill.heard('せいかい数：1');
+          askings.push([again, 'G']);
+          after = [row(again, again.left * again.right)];
+          score = await stop(drill);
+          assert.equal(score, 100, 'a fresh drill counts from nothing');
+          sessions = [['page-closed', 1, 1, 50], ['confirmed', 1, 0, 100]];
+        }
+        const played = [...before, ...after];
+
+        await drill.press('KeyQ');
+        await drill.waitFor('the blank screen', (s) => s.blank);
+        await page.locator('#again').waitFor();
+        const kept = await keptSoon(page, 'the drill ended with Y',
+                                    (d) => d.sessions.some((s) => s.ending === 'confirmed'));
+        assert.deepEqual(kept.sessions.sort((a, b) => a.started.unix_ms - b.started.unix_ms)
+                           .map((s) => [s.ending, s.correct, s.wrong, s.score]), sessions, 'each drill, as it ended');
+        assert.ok(kept.sessions.every((s) => s.ended), 'every drill ended');
+        // Each answer in its own drill's session, to the millisecond.
+        const started = kept.sessions.map((s) => s.started.unix_ms);
+        assert.deepEqual(kept.answers.map((a) => started.indexOf(a.session_started.unix_ms)),
+                         shown ? played.map(() => 0) : [0, 0, 1], 'each answer\'s drill');
+        assert.deepEqual(await page.evaluate(leftSessions), [], 'nothing left for a later page to put in');
+        assert.equal(await page.evaluate(() => document.getElementById('note').textContent), '',
+                     'no line says the answers are not kept: every write went in');
+
+        // The record screen: each fact as its last asking went.
+        await page.evaluate(catchDownloads);
+        await tabTo(page, 'record');
+        await page.keyboard.press('Enter');
+        const record = await recordScreen(drill, 'the record screen between drills');
+        assert.deepEqual(record.facts(), Object.fromEntries(askings.map(([q, state]) => [fact(q), state])),
+                         `the record screen:\n${record.dump()}`);
+        // The CSV: each answer played, once, in order; the answers of one
+        // drill in one session (to the second).
+        await tabTo(page, 'record-csv');
+        await page.keyboard.press('Enter');
+        const {text} = await nextDownload(page, 0);
+        await noteSays(page, `CSV に こたえ ${played.length} こを ほぞんしました`);
+        const rows = text.split('\r\n').slice(1, -1).map((line) => line.split(','));
+        assert.deepEqual(rows.map((f) => f.slice(1, 5).map(Number)), played, `the answers played:\n${text}`);
+        const drills = rows.map((f) => f[6]);
+        assert.deepEqual(drills, shown ? played.map(() => drills[0]) : [drills[0], drills[0], drills[2]],
+                         `the answers' drills:\n${text}`);
+        if (!shown) assert.ok(drills[2] >= drills[0], 'the fresh drill began no earlier than the one left');
+      }, siteWithElsewhere, {backForwardCache});
+    });
+  }
 }
