@@ -1244,7 +1244,7 @@ async function keptSoon(page, what, test) {
   }
 }
 
-// The page's database, version 1, holds the record's own fields (record.h),
+// The page's database, version 2, holds the record's own fields (record.h),
 // as the programs' record does: each answer as it is judged, its drill with
 // its counts. A drill left (here by a reload) ends as page-closed with the
 // score it would have shown; one ended with Y as confirmed. The page asks
@@ -1272,8 +1272,8 @@ for (const engine of ENGINES) {
       // What a page writes as it closes may come in with the next (WebKit).
       const kept = await keptSoon(page, 'the drill left kept as ended',
                                   (d) => d.sessions.length === 2 && d.sessions.some((x) => x.ended));
-      assert.equal(kept.version, 1);
-      assert.deepEqual(kept.stores, ['answers', 'sessions']);
+      assert.equal(kept.version, 2);
+      assert.deepEqual(kept.stores, ['answers', 'days', 'sessions', 'totals']);
       const moment = {unix_ms: 'number', utc_offset_minutes: 'number'};
       const shape = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) =>
         [k, v !== null && typeof v === 'object' ? Object.fromEntries(Object.entries(v).map(([m, x]) => [m, typeof x])) : typeof v]));
@@ -1299,6 +1299,82 @@ for (const engine of ENGINES) {
       const s = ended(await keptSoon(page, 'the drill ended with Y kept so', (d) => ended(d).ending !== 'unfinished'));
       assert.deepEqual([s.ending, s.correct, s.wrong, s.score], ['confirmed', 1, 0, 100]);
       assert.ok(s.ended.unix_ms >= s.started.unix_ms);
+    });
+  });
+}
+
+// A record kept by the page's first database (version 1: the drills, and
+// each answer, each indexed by its time) shows on the record screen as it
+// was kept once the page brings the database up to date: each fact as it
+// went the last time it was asked, a wrong answer tried again in the same
+// drill; the days where the pupil was, a drill with no answer not counted;
+// an answer the program cannot read counts for nothing. An answer after it
+// counts on.
+for (const engine of ENGINES) {
+  test(`${engine}: a record of the page's first database shows on the record screen as it was kept, and counts on`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      await drill.waitFor('the first question', openQuestion);
+      // In place of the page's own database, which the page lets go, and
+      // opens again after a reload.
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const TOKYO = 540, MINUTE = 60000;
+        const at = (ms) => ({unix_ms: ms, utc_offset_minutes: TOKYO});
+        // 1 December 2026, 16:00 in Tokyo; 2 December, 23:50; 9 December.
+        const a = Date.UTC(2026, 11, 1, 7), b = Date.UTC(2026, 11, 2, 14, 50), c = Date.UTC(2026, 11, 9, 7);
+        const answer = (when, left, right, typed, started, front_end) => ({
+          answered_at: at(when), left, right, answer: typed, correct: typed === left * right, ms: 3000,
+          session_started: at(started), front_end});
+        const answers = [
+          answer(a + MINUTE, 2, 3, 6, a, 'page'), answer(a + 2 * MINUTE, 4, 5, 21, a, 'page'),
+          answer(a + 3 * MINUTE, 4, 5, 20, a, 'page'), answer(a + 4 * MINUTE, 6, 7, 41, a, 'page'),
+          answer(b + 4 * MINUTE, 2, 3, 7, b, 'terminal'),
+          // 00:02 on 3 December in Tokyo, still 2 December in UTC.
+          answer(b + 12 * MINUTE, 8, 9, 72, b, 'terminal'),
+        ];
+        const unreadable = answer(c + MINUTE, 8, 9, 70, b, 'terminal');
+        delete unreadable.ms;
+        const session = (started, front_end, correct, wrong, score) => ({
+          started: at(started), ended: at(started + 10 * MINUTE), front_end, ending: 'confirmed', correct, wrong, score});
+        const sessions = [session(a, 'page', 2, 2, 50), session(b, 'terminal', 1, 1, 50), session(c, 'window', 0, 0, 0)];
+        indexedDB.deleteDatabase('kuku');
+        const request = indexedDB.open('kuku', 1);
+        request.onupgradeneeded = () => {
+          const db = request.result;
+          db.createObjectStore('sessions', {keyPath: ['front_end', 'started.unix_ms']})
+            .createIndex('by_time', 'started.unix_ms');
+          db.createObjectStore('answers', {autoIncrement: true}).createIndex('by_time', 'answered_at.unix_ms');
+          const t = request.transaction;
+          for (const s of sessions) t.objectStore('sessions').put(s);
+          for (const x of [...answers, unreadable]) t.objectStore('answers').add(x);
+        };
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          request.result.close();
+          resolve();
+        };
+      }));
+      drill.seen = 0;
+      await page.reload();
+      await drill.waitFor('the first question after a reload', openQuestion);
+      await page.locator('#record').click();
+      let shown = await recordScreen(drill, 'the record screen');
+      const facts = {'2x3': 'R', '4x5': 'Y', '6x7': 'R', '8x9': 'G'};
+      assert.deepEqual(shown.facts(), facts, `the record screen:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 3、 やった かいすう 2、 こたえた かず 6。 さいきんの てんすう： 50 50。');
+      const kept = await page.evaluate(database);
+      assert.deepEqual([kept.version, kept.answers.length], [2, 7], 'every answer kept as it was');
+
+      await page.keyboard.press('KeyA');
+      const q = await rightAtOnce(drill, 'a question after the record screen');
+      facts[fact(q)] = 'G';
+      await drill.press('Space');
+      await drill.waitFor('the next question', openQuestion);
+      await page.locator('#record').click();
+      shown = await recordScreen(drill, 'the record screen again');
+      assert.deepEqual(shown.facts(), facts, `the record screen again:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 4、 やった かいすう 3、 こたえた かず 7。');
     });
   });
 }

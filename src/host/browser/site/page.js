@@ -428,8 +428,72 @@ const kuku_page = (() => {
           .createIndex('by_time', 'started.unix_ms');
         db.createObjectStore('answers', {autoIncrement: true}).createIndex('by_time', 'answered_at.unix_ms');
       },
+      // 2: what the record screen reads of a record of years, no more
+      // (a count of a store or an index reads all of it): each drill's
+      // answers, the drills by their counts, the local days on which
+      // something was answered, each with its count of answers, and in
+      // `totals` under 'all' the summary of the answers kept up to a key
+      // (summary()), here of those kept so far.
+      (db, t) => {
+        const answers = t.objectStore('answers');
+        answers.createIndex('by_drill', ['session_started.unix_ms', 'front_end']);
+        t.objectStore('sessions').createIndex('by_counts', ['correct', 'wrong']);
+        db.createObjectStore('days');
+        db.createObjectStore('totals');
+        const added = summary(t, {upTo: 0, answers: 0, days: 0, facts: []});
+        answers.openCursor().onsuccess = (e) => {
+          const cursor = e.target.result;
+          if (!cursor) return added.keep();
+          added.add(cursor.value, cursor.primaryKey);
+          cursor.continue();
+        };
+      },
     ];
-    const STORES = ['sessions', 'answers'];
+    const STORES = ['sessions', 'answers', 'days', 'totals'];
+
+    // The summary `all` of the answers up to the key all.upTo, brought up to
+    // date in the transaction `t` with the answers kept after it, each
+    // added in the order kept. It holds how many answers the program can
+    // read there are, and on how many local days, as the program counts
+    // days (record::local_day: whole minutes, the offset added, whole days
+    // of them); and for each fact (left * 10 + right) its last answer's
+    // time and drill [start, front end]: the one of the latest time and,
+    // of those, the last kept. The answers of those drills give the table
+    // of facts that every answer gives (record/facts.h). A drill's writes
+    // never wait for it (a page closing may commit nothing more): the
+    // record screen adds what came since it last read the record.
+    function summary(t, all) {
+      const days = new Map();  // day: answers
+      return {
+        add(answer, key) {
+          all.upTo = Math.max(all.upTo, key);
+          if (!readable(fields.answer, answer)) return;
+          const at = answer.answered_at;
+          const day = Math.floor((Math.floor(at.unix_ms / 60000) + at.utc_offset_minutes) / (24 * 60));
+          days.set(day, (days.get(day) ?? 0) + 1);
+          ++all.answers;
+          const fact = answer.left * 10 + answer.right;
+          if (!(all.facts[fact]?.at > at.unix_ms)) {
+            all.facts[fact] = {at: at.unix_ms, drill: [answer.session_started.unix_ms, answer.front_end]};
+          }
+        },
+        keep() {
+          const dayStore = t.objectStore('days'), totals = t.objectStore('totals');
+          if (!days.size) return totals.put(all, 'all');
+          let left = days.size;
+          for (const [day, n] of days) {
+            const kept = dayStore.get(day);
+            kept.onsuccess = () => {
+              const had = typeof kept.result === 'number' ? kept.result : 0;
+              if (!had) all.days += 1;
+              dayStore.put(had + n, day);
+              if (--left === 0) totals.put(all, 'all');
+            };
+          }
+        },
+      };
+    }
+
     let fields = null, names = null;  // the program's layout of the rows
     let db = null, failed = false;
     const waiting = [];  // writes asked for while the database opens
@@ -444,7 +508,7 @@ const kuku_page = (() => {
       try {
         const request = indexedDB.open('kuku', UPGRADES.length);
         request.onupgradeneeded = (e) => {
-          for (let v = e.oldVersion; v < UPGRADES.length; ++v) UPGRADES[v](request.result);
+          for (let v = e.oldVersion; v < UPGRADES.length; ++v) UPGRADES[v](request.result, request.transaction);
         };
         request.onsuccess = () => resolve(request.result);
         // Held back by another page of an older build: this one keeps nothing.
@@ -555,6 +619,18 @@ const kuku_page = (() => {
       }
       return at;
     }
+    // Whether a row of the object has every field (a moment that is not
+    // there is two NaNs, and leaves it so).
+    function readable(layout, o) {
+      const row = new Float64Array(layout.reduce((w, [, kind]) => w + width(kind), 0));
+      putRow(layout, o, row, 0);
+      let at = 0;
+      for (const [, kind] of layout) {
+        const optional = kind === 'moment?' && Number.isNaN(row[at]) && Number.isNaN(row[at + 1]);
+        for (let i = 0; i < width(kind); ++i, ++at) if (!optional && Number.isNaN(row[at])) return false;
+      }
+      return true;
+    }
     const rowsOf = (layout, rows, n) => {
       const step = layout.reduce((w, [, kind]) => w + width(kind), 0);
       return Array.from({length: n}, (_, i) => object(layout, rows.subarray(i * step)));
@@ -611,6 +687,72 @@ const kuku_page = (() => {
         }
       });
     };
+    // What the record screen shows, read anew: the last `shown` drills
+    // in which something was answered, and how many there are; the answers
+    // of the drills in which each fact was last answered, in the order they
+    // happened; how many answers and days there are. Nothing where there is
+    // no database.
+    let totals = {answers: 0, days: 0, sessions: 0};
+    self.loadSummary = async (shown) => {
+      loaded = {answers: [], sessions: []};
+      totals = {answers: 0, days: 0, sessions: 0};
+      const d = await open() && db;
+      if (!d) return;
+      await new Promise((resolve) => {
+        try {
+          // Read and write: the summary is brought up to date as it is read.
+          const t = d.transaction(STORES, 'readwrite');
+          const answers = t.objectStore('answers');
+          // Each drill, with its answers and their keys.
+          const drills = new Map();
+          let all = null;
+          const before = t.objectStore('totals').get('all');
+          before.onsuccess = () => {
+            all = before.result ?? {upTo: 0, answers: 0, days: 0, facts: []};
+            const since = IDBKeyRange.lowerBound(all.upTo, true);
+            const [added, keys] = [answers.getAll(since), answers.getAllKeys(since)];
+            keys.onsuccess = () => {
+              const s = summary(t, all);
+              added.result.forEach((a, i) => s.add(a, keys.result[i]));
+              s.keep();
+              const index = answers.index('by_drill');
+              for (const fact of all.facts) {
+                const name = JSON.stringify(fact?.drill);
+                if (fact && !drills.has(name)) drills.set(name, [index.getAll(fact.drill), index.getAllKeys(fact.drill)]);
+              }
+            };
+          };
+          // Those with a count above nought: all but those with none right and none wrong.
+          const sessions = t.objectStore('sessions');
+          const counts = [sessions.count(), sessions.index('by_counts').count([0, 0])];
+          const last = [];
+          const newestDrills = sessions.index('by_time').openCursor(null, 'prev');
+          newestDrills.onsuccess = () => {
+            const cursor = newestDrills.result;
+            if (!cursor) return;
+            const s = cursor.value;
+            if (readable(fields.session, s) && s.correct + s.wrong > 0) last.push(s);
+            if (last.length < shown) cursor.continue();
+          };
+          t.oncomplete = () => {
+            const of = [];
+            for (const [values, keys] of drills.values()) {
+              values.result.forEach((a, i) => of.push([a, keys.result[i]]));
+            }
+            // By their time, then as they were kept, as the index by time gives them.
+            of.sort(([a, i], [b, j]) => a.answered_at.unix_ms - b.answered_at.unix_ms || i - j);
+            loaded = {answers: of.map(([a]) => a), sessions: last.reverse()};
+            totals = {answers: all.answers, days: all.days, sessions: counts[0].result - counts[1].result};
+            resolve();
+          };
+          t.onabort = resolve;
+        } catch {
+          resolve();
+        }
+      });
+    };
+    // 0: the answers, 1: the days, 2: the drills in which something was answered.
+    self.total = (which) => [totals.answers, totals.days, totals.sessions][which];
     self.count = (sessions) => (sessions ? loaded.sessions : loaded.answers).length;
     self.rows = (sessions, out) => {
       const [list, layout] = sessions ? [loaded.sessions, fields.session] : [loaded.answers, fields.answer];
