@@ -7,6 +7,7 @@ import {execFileSync, spawn} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
+import {gunzipSync, gzipSync} from 'node:zlib';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -382,7 +383,7 @@ test('keys typed while the page loads are kept; the browser keeps its own shortc
     // The program is held back until the keys are in.
     let release;
     const held = new Promise((r) => { release = r; });
-    await context.route('**/kuku.wasm', async (route) => { await held; await route.continue(); });
+    await context.route('**/kuku.wasm.gz', async (route) => { await held; await route.continue(); });
     await context.addInitScript(recorder);
     const page = context.pages()[0] || await context.newPage();
     await page.goto(url, {waitUntil: 'domcontentloaded'});
@@ -507,9 +508,17 @@ test('after one visit the page opens with no network', async () => {
 
 // --- every engine ----------------------------------------------------------
 
+// The next build's wasm in the site folder `dir`: a custom section more,
+// which the engine passes over, packed as the build packs it.
+function nextWasm(dir) {
+  const file = join(dir, 'kuku.wasm.gz');
+  const wasm = Buffer.concat([gunzipSync(readFileSync(file)), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')])]);
+  writeFileSync(file, gzipSync(wasm, {level: 9}));
+}
+
 // What a first visit asks the server for: the page by its address, then each
 // of its files.
-const SITE_FILES = ['/', '/kuku.wasm', '/sw.js', '/manifest.webmanifest', '/icon-192.png', '/icon-512.png'];
+const SITE_FILES = ['/', '/kuku.wasm.gz', '/sw.js', '/manifest.webmanifest', '/icon-192.png', '/icon-512.png'];
 const counted = (paths) => paths.reduce((n, p) => ({...n, [p]: (n[p] || 0) + 1}), {});
 
 // Each file once, the service worker's filling included. WebKit under its
@@ -523,7 +532,7 @@ function checkFirstVisit(engine, requests) {
   assert.deepEqual(counted(page), once(engine === 'webkit' ? [...new Set(page)] : SITE_FILES),
                    `each file once: ${requests.join(' ')}`);
   if (engine === 'webkit') {
-    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/kuku.wasm', '/icon-192.png'].includes(p)), []);
+    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/kuku.wasm.gz', '/icon-192.png'].includes(p)), []);
     assert.ok(Object.values(counted(worker)).every((n) => n === 1), `the worker fetched each once: ${requests.join(' ')}`);
   }
 }
@@ -1003,7 +1012,7 @@ for (const engine of ENGINES) {
 
 test('served without its program\'s wasm, the page says the same', async () => {
   await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
-    await context.route('**/kuku.wasm', (route) => route.fulfill({status: 404, body: 'not here'}));
+    await context.route('**/kuku.wasm.gz', (route) => route.fulfill({status: 404, body: 'not here'}));
     const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
     const alert = page.getByRole('alert');
@@ -1075,7 +1084,7 @@ for (const engine of ENGINES) {
         // changed (a custom section more, which the engine passes over), its
         // worker made anew.
         appendFileSync(join(dir, 'index.html'), '<p id="next-build" hidden></p>\n');
-        appendFileSync(join(dir, 'kuku.wasm'), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')]));
+        nextWasm(dir);
         execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
                                join(SOURCE, 'service_worker.cmake')]);
         const next = cacheName(dir);
@@ -1405,7 +1414,7 @@ for (const engine of ENGINES) {
       const built = cacheName(site.dir);
 
       appendFileSync(join(site.dir, 'index.html'), '<p id="next-build" hidden></p>\n');
-      appendFileSync(join(site.dir, 'kuku.wasm'), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')]));
+      nextWasm(site.dir);
       execFileSync('cmake', [`-DSITE=${site.dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
                              join(SOURCE, 'service_worker.cmake')]);
       const next = cacheName(site.dir);
@@ -1437,17 +1446,48 @@ for (const engine of ENGINES) {
 // The site with a script of the test's run before the page's own, in every
 // engine: served as a file of the site's, written in first.
 async function siteWithScript(name, script) {
+  return siteChanged((dir) => {
+    writeFileSync(join(dir, name), script);
+    const index = join(dir, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', `<body>\n<script src="${name}"></script>`));
+  });
+}
+// The site served from a copy of its own that change(folder) changes.
+async function siteChanged(change) {
   const dir = mkdtempSync(join(tmpdir(), 'kuku-site-'));
   cpSync(SITE, dir, {recursive: true});
-  writeFileSync(join(dir, name), script);
-  const index = join(dir, 'index.html');
-  writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', `<body>\n<script src="${name}"></script>`));
+  change(dir);
   const {server, url} = await serveSite(dir, '127.0.0.1', 0);
   const close = async () => {
     await new Promise((r) => server.close(r));
     rmSync(dir, {recursive: true, force: true});
   };
   return {url, requests: [], close};
+}
+
+// The program's wasm comes packed (kuku.wasm.gz) and is unpacked as it
+// arrives. An engine without DecompressionStream has the page unpack it once
+// it is all there; a host that unpacks it on the way (Content-Encoding)
+// hands the page the wasm as it is. Either way the drill plays.
+const UNPACKING = [
+  {name: 'in an engine without DecompressionStream',
+   serve: () => siteWithScript('no-decompression.js', 'delete window.DecompressionStream;')},
+  {name: 'from a host that unpacks it on the way', serve: () => siteChanged((dir) => {
+    const file = join(dir, 'kuku.wasm.gz');
+    writeFileSync(file, gunzipSync(readFileSync(file)));
+  })},
+];
+for (const engine of ENGINES) {
+  for (const {name, serve} of UNPACKING) {
+    test(`${engine}: the program's wasm ${name}: the drill plays`, async () => {
+      await withEngine(engine, async ({page}) => {
+        const drill = new Drill(page, 'keys');
+        const {q} = await wrongFirst(drill, 'the first question');
+        await retried(drill, q);
+        assert.equal(await stop(drill), 50);
+      }, serve);
+    });
+  }
 }
 
 // Where the browser keeps nothing (private browsing, storage turned off, no

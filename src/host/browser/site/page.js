@@ -5,9 +5,49 @@
 // its kuku_key, which fills the machine's 16-key buffer.
 'use strict';
 
-// The program's wasm, whose fetch the page started (kuku_wasm), compiles as
-// it arrives where the host sends it as wasm.
+// The program's wasm, gzipped (kuku.wasm.gz), whose fetch the page started
+// (kuku_wasm): unpacked and compiled as it arrives where the engine can
+// unpack a stream, else unpacked here once it is all there. A host that
+// unpacked it itself on the way (Content-Encoding) sends the wasm as it is.
 var Module = (() => {
+  const GZIP = [0x1f, 0x8b];
+  const wasmResponse = (body) => new Response(body, {headers: {'Content-Type': 'application/wasm'}});
+
+  // The wasm's bytes as a response, from the response of kuku.wasm.gz.
+  async function unpacked(response) {
+    if (typeof DecompressionStream !== 'function' || !response.body) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      return wasmResponse(bytes[0] === GZIP[0] && bytes[1] === GZIP[1] ? gunzip(bytes) : bytes);
+    }
+    // Its first bytes tell whether it is packed.
+    const reader = response.body.getReader();
+    let first = new Uint8Array(0);
+    let done = false;
+    while (first.length < 2 && !done) {
+      const chunk = await reader.read();
+      done = chunk.done;
+      if (chunk.value?.length) {
+        const joined = new Uint8Array(first.length + chunk.value.length);
+        joined.set(first);
+        joined.set(chunk.value, first.length);
+        first = joined;
+      }
+    }
+    const body = new ReadableStream({
+      start(controller) {
+        if (first.length) controller.enqueue(first);
+        if (done) controller.close();
+      },
+      async pull(controller) {
+        const chunk = await reader.read();
+        if (chunk.done) controller.close(); else controller.enqueue(chunk.value);
+      },
+      cancel: (why) => reader.cancel(why),
+    });
+    const packed = first[0] === GZIP[0] && first[1] === GZIP[1];
+    return wasmResponse(packed ? body.pipeThrough(new DecompressionStream('gzip')) : body);
+  }
+
   async function compile(response, imports) {
     try {
       return await WebAssembly.instantiateStreaming(response.clone(), imports);
@@ -17,14 +57,135 @@ var Module = (() => {
   }
   return {
     instantiateWasm(imports, receive) {
-      kuku_wasm.then((response) => {
+      kuku_wasm.then(async (response) => {
         if (!response?.ok) return kuku_page.cannotFetch();
-        return compile(response, imports).then((result) => receive(result.instance, result.module));
+        const result = await compile(await unpacked(response), imports);
+        receive(result.instance, result.module);
       });
       return {};
     },
   };
 })();
+
+// A gzip file's contents (RFC 1952), its one member inflated (RFC 1951), for
+// an engine without DecompressionStream. Each code is read a bit at a time,
+// as zlib's puff does: slow, and small.
+function gunzip(data) {
+  const flags = data[3];
+  let pos = 10;
+  if (flags & 4) pos += 2 + (data[pos] | (data[pos + 1] << 8));  // extra field
+  for (const flag of [8, 16]) if (flags & flag) while (data[pos++] !== 0);  // name, comment
+  if (flags & 2) pos += 2;  // header's check
+  let out = new Uint8Array(data.length * 4), n = 0;
+  const room = (k) => {
+    if (n + k <= out.length) return;
+    const larger = new Uint8Array(Math.max(out.length * 2, n + k));
+    larger.set(out);
+    out = larger;
+  };
+  let held = 0, heldBits = 0;
+  const bits = (k) => {
+    while (heldBits < k) {
+      if (pos >= data.length) throw new Error('gzip: cut short');
+      held |= data[pos++] << heldBits;
+      heldBits += 8;
+    }
+    const v = held & ((1 << k) - 1);
+    held >>>= k;
+    heldBits -= k;
+    return v;
+  };
+  // A canonical Huffman code from each symbol's length: how many codes of
+  // each length, and the symbols in the order of their codes.
+  const code = (lengths) => {
+    const count = new Uint16Array(16), offsets = new Uint16Array(16), symbols = new Uint16Array(lengths.length);
+    for (const l of lengths) count[l]++;
+    count[0] = 0;
+    for (let l = 1; l < 16; ++l) offsets[l] = offsets[l - 1] + count[l - 1];
+    lengths.forEach((l, symbol) => { if (l) symbols[offsets[l]++] = symbol; });
+    return {count, symbols};
+  };
+  const decode = ({count, symbols}) => {
+    for (let len = 1, c = 0, first = 0, index = 0; len < 16; ++len) {
+      c |= bits(1);
+      if (c - count[len] < first) return symbols[index + (c - first)];
+      index += count[len];
+      first = (first + count[len]) << 1;
+      c <<= 1;
+    }
+    throw new Error('gzip: no such code');
+  };
+  // The base of each length and distance symbol, and its extra bits.
+  const lengthBase = [], lengthExtra = [], distanceBase = [], distanceExtra = [];
+  for (let i = 0, base = 3; i < 28; ++i, base += 1 << lengthExtra[i - 1]) {
+    lengthExtra[i] = i < 8 ? 0 : (i - 4) >> 2;
+    lengthBase[i] = base;
+  }
+  lengthBase[28] = 258;
+  lengthExtra[28] = 0;
+  for (let i = 0, base = 1; i < 30; ++i, base += 1 << distanceExtra[i - 1]) {
+    distanceExtra[i] = i < 4 ? 0 : (i - 2) >> 1;
+    distanceBase[i] = base;
+  }
+  const ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
+  for (let last = 0; !last;) {
+    last = bits(1);
+    const type = bits(2);
+    if (type === 0) {
+      // Stored: from the next whole byte, its length and that length's one's complement.
+      held = heldBits = 0;
+      const length = data[pos] | (data[pos + 1] << 8);
+      pos += 4;
+      room(length);
+      out.set(data.subarray(pos, pos + length), n);
+      n += length;
+      pos += length;
+      continue;
+    }
+    let literals, distances;
+    if (type === 1) {
+      literals = code(Array.from({length: 288}, (_, i) => (i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8)));
+      distances = code(new Array(30).fill(5));
+    } else if (type === 2) {
+      const nLiterals = bits(5) + 257, nDistances = bits(5) + 1, nLengths = bits(4) + 4;
+      const lengthsOfLengths = new Array(19).fill(0);
+      for (let i = 0; i < nLengths; ++i) lengthsOfLengths[ORDER[i]] = bits(3);
+      const lengthCode = code(lengthsOfLengths);
+      const lengths = [];
+      while (lengths.length < nLiterals + nDistances) {
+        const symbol = decode(lengthCode);
+        if (symbol < 16) {
+          lengths.push(symbol);
+        } else {
+          const repeated = symbol === 16 ? lengths[lengths.length - 1] : 0;
+          if (repeated === undefined) throw new Error('gzip: nothing to repeat');
+          const times = symbol === 16 ? 3 + bits(2) : symbol === 17 ? 3 + bits(3) : 11 + bits(7);
+          for (let i = 0; i < times; ++i) lengths.push(repeated);
+        }
+      }
+      literals = code(lengths.slice(0, nLiterals));
+      distances = code(lengths.slice(nLiterals));
+    } else {
+      throw new Error('gzip: no such block');
+    }
+    for (;;) {
+      const symbol = decode(literals);
+      if (symbol === 256) break;
+      if (symbol < 256) {
+        room(1);
+        out[n++] = symbol;
+        continue;
+      }
+      const length = lengthBase[symbol - 257] + bits(lengthExtra[symbol - 257]);
+      const d = decode(distances);
+      const distance = distanceBase[d] + bits(distanceExtra[d]);
+      if (distance > n) throw new Error('gzip: too far back');
+      room(length);
+      for (let i = 0; i < length; ++i, ++n) out[n] = out[n - distance];
+    }
+  }
+  return out.subarray(0, n);
+}
 
 const kuku_page = (() => {
   const canvas = document.getElementById('screen');
