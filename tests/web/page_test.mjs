@@ -1529,6 +1529,25 @@ for (const engine of ENGINES) {
   }
 }
 
+// With no room left for a write, the record screen still shows what was
+// kept before: it brings its summary up to date for itself alone.
+for (const engine of ENGINES) {
+  test(`${engine}: with no room left for a write the record screen shows what was kept`, async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const first = await rightAtOnce(drill, 'the first question');
+      await keptSoon(page, 'the answer kept', (d) => d.answers.length === 1);
+      await page.evaluate(NO_STORAGE[1].script);
+      await drill.press('Space');
+      await drill.waitFor('the second question', openQuestion);
+      await page.locator('#record').click();
+      const shown = await recordScreen(drill, 'the record screen');
+      assert.deepEqual(shown.facts(), {[fact(first)]: 'G'}, `the record screen:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 1、 やった かいすう 1、 こたえた かず 1。');
+    });
+  });
+}
+
 // Runs in the page: keeps each file the page offers for download (its blob
 // and its name) in window.__files, as the browser saves it.
 function catchDownloads() {

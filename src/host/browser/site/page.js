@@ -638,15 +638,17 @@ const kuku_page = (() => {
             all.facts[fact] = {at: at.unix_ms, drill: [answer.session_started.unix_ms, answer.front_end]};
           }
         },
-        keep() {
+        // Counts the new days, and keeps it all when `write`.
+        keep(write = true) {
           const dayStore = t.objectStore('days'), totals = t.objectStore('totals');
-          if (!days.size) return totals.put(all, 'all');
+          if (!days.size) return write && totals.put(all, 'all');
           let left = days.size;
           for (const [day, n] of days) {
             const kept = dayStore.get(day);
             kept.onsuccess = () => {
               const had = typeof kept.result === 'number' ? kept.result : 0;
               if (!had) all.days += 1;
+              if (!write) return;
               dayStore.put(had + n, day);
               if (--left === 0) totals.put(all, 'all');
             };
@@ -859,10 +861,16 @@ const kuku_page = (() => {
       totals = {answers: 0, days: 0, sessions: 0};
       const d = await open() && db;
       if (!d) return;
-      await new Promise((resolve) => {
+      // Read and write: the summary is brought up to date as it is read;
+      // only read where nothing can be written (no room left), the summary
+      // brought up to date for this screen alone.
+      if (!await readSummary(d, shown, 'readwrite')) await readSummary(d, shown, 'readonly');
+    };
+    // Resolves whether it read the summary in a transaction of that mode.
+    function readSummary(d, shown, mode) {
+      return new Promise((resolve) => {
         try {
-          // Read and write: the summary is brought up to date as it is read.
-          const t = d.transaction(STORES, 'readwrite');
+          const t = d.transaction(STORES, mode);
           const answers = t.objectStore('answers');
           // Each drill, with its answers and their keys.
           const drills = new Map();
@@ -875,7 +883,7 @@ const kuku_page = (() => {
             keys.onsuccess = () => {
               const s = summary(t, all);
               added.result.forEach((a, i) => s.add(a, keys.result[i]));
-              s.keep();
+              s.keep(mode === 'readwrite');
               const index = answers.index('by_drill');
               for (const fact of all.facts) {
                 const name = JSON.stringify(fact?.drill);
@@ -904,14 +912,14 @@ const kuku_page = (() => {
             of.sort(([a, i], [b, j]) => a.answered_at.unix_ms - b.answered_at.unix_ms || i - j);
             loaded = {answers: of.map(([a]) => a), sessions: last.reverse()};
             totals = {answers: all.answers, days: all.days, sessions: counts[0].result - counts[1].result};
-            resolve();
+            resolve(true);
           };
-          t.onabort = resolve;
+          t.onabort = () => resolve(false);
         } catch {
-          resolve();
+          resolve(false);
         }
       });
-    };
+    }
     // 0: the answers, 1: the days, 2: the drills in which something was answered.
     self.total = (which) => [totals.answers, totals.days, totals.sessions][which];
     self.count = (sessions) => (sessions ? loaded.sessions : loaded.answers).length;
