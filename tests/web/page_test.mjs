@@ -1493,16 +1493,18 @@ for (const engine of ENGINES) {
 // Where the browser keeps nothing (private browsing, storage turned off, no
 // room left), the drill plays all the same, and a line under the screen, no
 // dialog, says that this drill's answers are not kept.
+// Runs in the page: from now on no room is left for a write.
+function noRoomForWrites() {
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+    if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return transaction.call(this, stores, mode, ...rest);
+  };
+}
 const NO_STORAGE = [
   {name: 'without IndexedDB (storage turned off)', script: `Object.defineProperty(window, 'indexedDB', {
      configurable: true, get() { throw new DOMException('The operation is insecure.', 'SecurityError'); }});`},
-  {name: 'with no room left for a write', script: `(() => {
-     const transaction = IDBDatabase.prototype.transaction;
-     IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
-       if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-       return transaction.call(this, stores, mode, ...rest);
-     };
-   })();`},
+  {name: 'with no room left for a write', script: `(${noRoomForWrites})();`},
 ];
 for (const engine of ENGINES) {
   for (const {name, script} of NO_STORAGE) {
@@ -1537,7 +1539,7 @@ for (const engine of ENGINES) {
       const drill = new Drill(page, 'keys');
       const first = await rightAtOnce(drill, 'the first question');
       await keptSoon(page, 'the answer kept', (d) => d.answers.length === 1);
-      await page.evaluate(NO_STORAGE[1].script);
+      await page.evaluate(noRoomForWrites);
       await drill.press('Space');
       await drill.waitFor('the second question', openQuestion);
       await page.locator('#record').click();

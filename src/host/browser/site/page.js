@@ -74,7 +74,7 @@ function gunzip(data) {
   const flags = data[3];
   let pos = 10;
   if (flags & 4) pos += 2 + (data[pos] | (data[pos + 1] << 8));  // extra field
-  for (const flag of [8, 16]) if (flags & flag) while (data[pos++] !== 0);  // name, comment
+  for (const flag of [8, 16]) if (flags & flag) while (pos < data.length && data[pos++] !== 0);  // name, comment
   if (flags & 2) pos += 2;  // header's check
   let out = new Uint8Array(data.length * 4), n = 0;
   const room = (k) => {
@@ -628,7 +628,9 @@ const kuku_page = (() => {
       return {
         add(answer, key) {
           all.upTo = Math.max(all.upTo, key);
-          if (!readable(fields.answer, answer)) return;
+          // Factors of 0 to 9 (record::FACTORS), as the program reads them.
+          const factor = (x) => Number.isInteger(x) && x >= 0 && x < 10;
+          if (!readable(fields.answer, answer) || !factor(answer.left) || !factor(answer.right)) return;
           const at = answer.answered_at;
           const day = Math.floor((Math.floor(at.unix_ms / 60000) + at.utc_offset_minutes) / (24 * 60));
           days.set(day, (days.get(day) ?? 0) + 1);
