@@ -44,7 +44,8 @@ set(never_waits "operator.new*" "std::__2::__libcpp_allocate*" "__cxxabiv1::*"
                 "record::Keeper::*" "record::summarize*" "record::answers_of_csv*"
                 "record_indexeddb::(anonymous.namespace)::*" "record_indexeddb::additions_of*" "kuku_csv" "kuku_import"
                 "record_indexeddb::IndexedDbStore::*_session*" "record_indexeddb::IndexedDbStore::add_answer*"
-                "record_indexeddb::IndexedDbStore::answers*" "record_indexeddb::IndexedDbStore::sessions*")
+                "record_indexeddb::IndexedDbStore::answers*" "record_indexeddb::IndexedDbStore::sessions*"
+                "record_indexeddb::IndexedDbStore::summary*" "record::fact_table*")
 list(JOIN never_waits "\n" never_waits)
 file(CONFIGURE OUTPUT never_waits.txt CONTENT "${never_waits}\n")
 set_property(TARGET kuku_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/never_waits.txt)

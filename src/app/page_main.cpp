@@ -75,11 +75,9 @@ namespace {
 
 // Each of these on its own, never inlined into a function that waits.
 
-// The record as the page read it last, summarized for its screen, and said.
+// What the record screen shows, as the page read it last, and said.
 [[gnu::noinline]] record::RecordSummary summary_said() {
-  const std::vector<record::Answer> answers = page_store.answers();
-  const std::vector<record::Session> sessions = page_store.sessions();
-  record::RecordSummary summary = record::summarize(answers, sessions);
+  record::RecordSummary summary = page_store.summary();
   page_host.announce(record_words(summary));
   return summary;
 }
@@ -101,7 +99,7 @@ void show_the_record(pc98::Machine& m) {
   drill_keyboard = &m.keyboard();
   page_record_shown(1);
   do {
-    page_store.load();
+    page_store.load_summary();
     record::show_record(m, app::summary_said());
   } while (page_record_asked_again() != 0);
   page_record_shown(0);

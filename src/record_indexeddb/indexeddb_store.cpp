@@ -3,10 +3,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "record/facts.h"
 #include "record_indexeddb/rows.h"
 
 namespace record_indexeddb {
@@ -23,6 +25,9 @@ EM_JS(void, page_record_keep, (const double* session, const double* answer), {
   kuku_page.record.keep(HEAPF64.subarray(session >> 3), answer ? HEAPF64.subarray(answer >> 3) : null);
 });
 EM_ASYNC_JS(void, page_record_load, (), { await kuku_page.record.load(); });
+EM_ASYNC_JS(void, page_record_load_summary, (int shown), { await kuku_page.record.loadSummary(shown); });
+// 0: the answers, 1: their days, 2: the sessions in which something was answered.
+EM_JS(double, page_record_total, (int which), { return kuku_page.record.total(which); });
 EM_JS(int, page_record_count, (int sessions), { return kuku_page.record.count(sessions); });
 EM_JS(void, page_record_rows, (int sessions, double* rows), {
   kuku_page.record.rows(sessions, HEAPF64.subarray(rows >> 3));
@@ -63,6 +68,9 @@ void IndexedDbStore::add_answer(const record::Answer& answer, const record::Sess
 void IndexedDbStore::end_session(const record::Session& session) { keep(session, nullptr); }
 
 void IndexedDbStore::load() { page_record_load(); }
+void IndexedDbStore::load_summary() {
+  page_record_load_summary(static_cast<int>(record::SHOWN_SESSIONS));
+}
 
 std::vector<record::Answer> IndexedDbStore::answers() {
   return read_rows<record::Answer, ANSWER_ROW>(false, answer_of_row);
@@ -70,6 +78,14 @@ std::vector<record::Answer> IndexedDbStore::answers() {
 
 std::vector<record::Session> IndexedDbStore::sessions() {
   return read_rows<record::Session, SESSION_ROW>(true, session_of_row);
+}
+
+record::RecordSummary IndexedDbStore::summary() {
+  const auto total = [](int which) { return static_cast<std::uint64_t>(std::max(0.0, page_record_total(which))); };
+  // The sessions read are the last ones shown; the count is of them all.
+  record::RecordSummary s = record::summarize(record::fact_table(answers()), total(0), total(1), sessions());
+  s.sessions = total(2);
+  return s;
 }
 
 }  // namespace record_indexeddb

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "record/record.h"
+#include "record/screen.h"
 #include "record/store.h"
 
 namespace record_indexeddb {
@@ -27,11 +28,20 @@ class IndexedDbStore : public record::Store {
   // where there is no IndexedDB. Only from the program's own course (where
   // it may wait: a key wait, between drills).
   void load();
-  // The record as the page's script read it last (load(), or the page's
-  // own reading before it calls in), each in the order it happened, as
-  // IndexedDB's indexes by time give them.
+  // Reads what the record screen shows anew, in the same way: the last
+  // sessions it shows, the answers of the sessions in which each fact was
+  // last answered, and how many answers, days and sessions with answers
+  // there are.
+  void load_summary();
+  // The record as the page's script read it last (load() or
+  // load_summary(), or the page's own reading before it calls in), each in
+  // the order it happened, as IndexedDB's indexes by time give them.
   std::vector<record::Answer> answers() override;
   std::vector<record::Session> sessions() override;
+  // What the record screen shows, as record::summarize gives it of every
+  // answer and session, from what load_summary() read (the record's answers()
+  // and sessions() are then only those it read).
+  record::RecordSummary summary();
 };
 
 }  // namespace record_indexeddb

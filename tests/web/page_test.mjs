@@ -7,6 +7,7 @@ import {execFileSync, spawn} from 'node:child_process';
 import {createHash} from 'node:crypto';
 import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
+import {gunzipSync, gzipSync} from 'node:zlib';
 import {dirname, join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -383,7 +384,7 @@ test('keys typed while the page loads are kept; the browser keeps its own shortc
     // The program is held back until the keys are in.
     let release;
     const held = new Promise((r) => { release = r; });
-    await context.route('**/kuku.wasm', async (route) => { await held; await route.continue(); });
+    await context.route('**/kuku.wasm.gz', async (route) => { await held; await route.continue(); });
     await context.addInitScript(recorder);
     const page = context.pages()[0] || await context.newPage();
     await page.goto(url, {waitUntil: 'domcontentloaded'});
@@ -508,9 +509,17 @@ test('after one visit the page opens with no network', async () => {
 
 // --- every engine ----------------------------------------------------------
 
+// The next build's wasm in the site folder `dir`: a custom section more,
+// which the engine passes over, packed as the build packs it.
+function nextWasm(dir) {
+  const file = join(dir, 'kuku.wasm.gz');
+  const wasm = Buffer.concat([gunzipSync(readFileSync(file)), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')])]);
+  writeFileSync(file, gzipSync(wasm, {level: 9}));
+}
+
 // What a first visit asks the server for: the page by its address, then each
 // of its files.
-const SITE_FILES = ['/', '/kuku.wasm', '/sw.js', '/manifest.webmanifest', '/icon-192.png', '/icon-512.png'];
+const SITE_FILES = ['/', '/kuku.wasm.gz', '/sw.js', '/manifest.webmanifest', '/icon-192.png', '/icon-512.png'];
 const counted = (paths) => paths.reduce((n, p) => ({...n, [p]: (n[p] || 0) + 1}), {});
 
 // Each file once, the service worker's filling included. WebKit under its
@@ -524,7 +533,7 @@ function checkFirstVisit(engine, requests) {
   assert.deepEqual(counted(page), once(engine === 'webkit' ? [...new Set(page)] : SITE_FILES),
                    `each file once: ${requests.join(' ')}`);
   if (engine === 'webkit') {
-    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/kuku.wasm', '/icon-192.png'].includes(p)), []);
+    assert.deepEqual(Object.keys(counted(page)).filter((p) => !['/', '/kuku.wasm.gz', '/icon-192.png'].includes(p)), []);
     assert.ok(Object.values(counted(worker)).every((n) => n === 1), `the worker fetched each once: ${requests.join(' ')}`);
   }
 }
@@ -1004,7 +1013,7 @@ for (const engine of ENGINES) {
 
 test('served without its program\'s wasm, the page says the same', async () => {
   await withBrowser(VIEWPORTS.phone, async ({context, url}) => {
-    await context.route('**/kuku.wasm', (route) => route.fulfill({status: 404, body: 'not here'}));
+    await context.route('**/kuku.wasm.gz', (route) => route.fulfill({status: 404, body: 'not here'}));
     const page = context.pages()[0] || await context.newPage();
     await page.goto(url);
     const alert = page.getByRole('alert');
@@ -1076,7 +1085,7 @@ for (const engine of ENGINES) {
         // changed (a custom section more, which the engine passes over), its
         // worker made anew.
         appendFileSync(join(dir, 'index.html'), '<p id="next-build" hidden></p>\n');
-        appendFileSync(join(dir, 'kuku.wasm'), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')]));
+        nextWasm(dir);
         execFileSync('cmake', [`-DSITE=${dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
                                join(SOURCE, 'service_worker.cmake')]);
         const next = cacheName(dir);
@@ -1245,7 +1254,7 @@ async function keptSoon(page, what, test) {
   }
 }
 
-// The page's database, version 1, holds the record's own fields (record.h),
+// The page's database, version 2, holds the record's own fields (record.h),
 // as the programs' record does: each answer as it is judged, its drill with
 // its counts. A drill left (here by a reload) ends as page-closed with the
 // score it would have shown; one ended with Y as confirmed. The page asks
@@ -1273,8 +1282,8 @@ for (const engine of ENGINES) {
       // What a page writes as it closes may come in with the next (WebKit).
       const kept = await keptSoon(page, 'the drill left kept as ended',
                                   (d) => d.sessions.length === 2 && d.sessions.some((x) => x.ended));
-      assert.equal(kept.version, 1);
-      assert.deepEqual(kept.stores, ['answers', 'sessions']);
+      assert.equal(kept.version, 2);
+      assert.deepEqual(kept.stores, ['answers', 'days', 'sessions', 'totals']);
       const moment = {unix_ms: 'number', utc_offset_minutes: 'number'};
       const shape = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) =>
         [k, v !== null && typeof v === 'object' ? Object.fromEntries(Object.entries(v).map(([m, x]) => [m, typeof x])) : typeof v]));
@@ -1300,6 +1309,82 @@ for (const engine of ENGINES) {
       const s = ended(await keptSoon(page, 'the drill ended with Y kept so', (d) => ended(d).ending !== 'unfinished'));
       assert.deepEqual([s.ending, s.correct, s.wrong, s.score], ['confirmed', 1, 0, 100]);
       assert.ok(s.ended.unix_ms >= s.started.unix_ms);
+    });
+  });
+}
+
+// A record kept by the page's first database (version 1: the drills, and
+// each answer, each indexed by its time) shows on the record screen as it
+// was kept once the page brings the database up to date: each fact as it
+// went the last time it was asked, a wrong answer tried again in the same
+// drill; the days where the pupil was, a drill with no answer not counted;
+// an answer the program cannot read counts for nothing. An answer after it
+// counts on.
+for (const engine of ENGINES) {
+  test(`${engine}: a record of the page's first database shows on the record screen as it was kept, and counts on`,
+       async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      await drill.waitFor('the first question', openQuestion);
+      // In place of the page's own database, which the page lets go, and
+      // opens again after a reload.
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const TOKYO = 540, MINUTE = 60000;
+        const at = (ms) => ({unix_ms: ms, utc_offset_minutes: TOKYO});
+        // 1 December 2026, 16:00 in Tokyo; 2 December, 23:50; 9 December.
+        const a = Date.UTC(2026, 11, 1, 7), b = Date.UTC(2026, 11, 2, 14, 50), c = Date.UTC(2026, 11, 9, 7);
+        const answer = (when, left, right, typed, started, front_end) => ({
+          answered_at: at(when), left, right, answer: typed, correct: typed === left * right, ms: 3000,
+          session_started: at(started), front_end});
+        const answers = [
+          answer(a + MINUTE, 2, 3, 6, a, 'page'), answer(a + 2 * MINUTE, 4, 5, 21, a, 'page'),
+          answer(a + 3 * MINUTE, 4, 5, 20, a, 'page'), answer(a + 4 * MINUTE, 6, 7, 41, a, 'page'),
+          answer(b + 4 * MINUTE, 2, 3, 7, b, 'terminal'),
+          // 00:02 on 3 December in Tokyo, still 2 December in UTC.
+          answer(b + 12 * MINUTE, 8, 9, 72, b, 'terminal'),
+        ];
+        const unreadable = answer(c + MINUTE, 8, 9, 70, b, 'terminal');
+        delete unreadable.ms;
+        const session = (started, front_end, correct, wrong, score) => ({
+          started: at(started), ended: at(started + 10 * MINUTE), front_end, ending: 'confirmed', correct, wrong, score});
+        const sessions = [session(a, 'page', 2, 2, 50), session(b, 'terminal', 1, 1, 50), session(c, 'window', 0, 0, 0)];
+        indexedDB.deleteDatabase('kuku');
+        const request = indexedDB.open('kuku', 1);
+        request.onupgradeneeded = () => {
+          const db = request.result;
+          db.createObjectStore('sessions', {keyPath: ['front_end', 'started.unix_ms']})
+            .createIndex('by_time', 'started.unix_ms');
+          db.createObjectStore('answers', {autoIncrement: true}).createIndex('by_time', 'answered_at.unix_ms');
+          const t = request.transaction;
+          for (const s of sessions) t.objectStore('sessions').put(s);
+          for (const x of [...answers, unreadable]) t.objectStore('answers').add(x);
+        };
+        request.onerror = () => reject(request.error);
+        request.onsuccess = () => {
+          request.result.close();
+          resolve();
+        };
+      }));
+      drill.seen = 0;
+      await page.reload();
+      await drill.waitFor('the first question after a reload', openQuestion);
+      await page.locator('#record').click();
+      let shown = await recordScreen(drill, 'the record screen');
+      const facts = {'2x3': 'R', '4x5': 'Y', '6x7': 'R', '8x9': 'G'};
+      assert.deepEqual(shown.facts(), facts, `the record screen:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 3、 やった かいすう 2、 こたえた かず 6。 さいきんの てんすう： 50 50。');
+      const kept = await page.evaluate(database);
+      assert.deepEqual([kept.version, kept.answers.length], [2, 7], 'every answer kept as it was');
+
+      await page.keyboard.press('KeyA');
+      const q = await rightAtOnce(drill, 'a question after the record screen');
+      facts[fact(q)] = 'G';
+      await drill.press('Space');
+      await drill.waitFor('the next question', openQuestion);
+      await page.locator('#record').click();
+      shown = await recordScreen(drill, 'the record screen again');
+      assert.deepEqual(shown.facts(), facts, `the record screen again:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 4、 やった かいすう 3、 こたえた かず 7。');
     });
   });
 }
@@ -1330,7 +1415,7 @@ for (const engine of ENGINES) {
       const built = cacheName(site.dir);
 
       appendFileSync(join(site.dir, 'index.html'), '<p id="next-build" hidden></p>\n');
-      appendFileSync(join(site.dir, 'kuku.wasm'), Buffer.from([0, 10, 9, ...Buffer.from('kuku-next')]));
+      nextWasm(site.dir);
       execFileSync('cmake', [`-DSITE=${site.dir}`, `-DTEMPLATE=${join(SOURCE, 'site/sw.js.in')}`, '-P',
                              join(SOURCE, 'service_worker.cmake')]);
       const next = cacheName(site.dir);
@@ -1362,11 +1447,17 @@ for (const engine of ENGINES) {
 // The site with a script of the test's run before the page's own, in every
 // engine: served as a file of the site's, written in first.
 async function siteWithScript(name, script) {
+  return siteChanged((dir) => {
+    writeFileSync(join(dir, name), script);
+    const index = join(dir, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', `<body>\n<script src="${name}"></script>`));
+  });
+}
+// The site served from a copy of its own that change(folder) changes.
+async function siteChanged(change) {
   const dir = mkdtempSync(join(tmpdir(), 'kuku-site-'));
   cpSync(SITE, dir, {recursive: true});
-  writeFileSync(join(dir, name), script);
-  const index = join(dir, 'index.html');
-  writeFileSync(index, readFileSync(index, 'utf8').replace('<body>', `<body>\n<script src="${name}"></script>`));
+  change(dir);
   const {server, url} = await serveSite(dir, '127.0.0.1', 0);
   const close = async () => {
     await new Promise((r) => server.close(r));
@@ -1375,19 +1466,46 @@ async function siteWithScript(name, script) {
   return {url, requests: [], close};
 }
 
+// The program's wasm comes packed (kuku.wasm.gz) and is unpacked as it
+// arrives. An engine without DecompressionStream has the page unpack it once
+// it is all there; a host that unpacks it on the way (Content-Encoding)
+// hands the page the wasm as it is. Either way the drill plays.
+const UNPACKING = [
+  {name: 'in an engine without DecompressionStream',
+   serve: () => siteWithScript('no-decompression.js', 'delete window.DecompressionStream;')},
+  {name: 'from a host that unpacks it on the way', serve: () => siteChanged((dir) => {
+    const file = join(dir, 'kuku.wasm.gz');
+    writeFileSync(file, gunzipSync(readFileSync(file)));
+  })},
+];
+for (const engine of ENGINES) {
+  for (const {name, serve} of UNPACKING) {
+    test(`${engine}: the program's wasm ${name}: the drill plays`, async () => {
+      await withEngine(engine, async ({page}) => {
+        const drill = new Drill(page, 'keys');
+        const {q} = await wrongFirst(drill, 'the first question');
+        await retried(drill, q);
+        assert.equal(await stop(drill), 50);
+      }, serve);
+    });
+  }
+}
+
 // Where the browser keeps nothing (private browsing, storage turned off, no
 // room left), the drill plays all the same, and a line under the screen, no
 // dialog, says that this drill's answers are not kept.
+// Runs in the page: from now on no room is left for a write.
+function noRoomForWrites() {
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+    if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    return transaction.call(this, stores, mode, ...rest);
+  };
+}
 const NO_STORAGE = [
   {name: 'without IndexedDB (storage turned off)', script: `Object.defineProperty(window, 'indexedDB', {
      configurable: true, get() { throw new DOMException('The operation is insecure.', 'SecurityError'); }});`},
-  {name: 'with no room left for a write', script: `(() => {
-     const transaction = IDBDatabase.prototype.transaction;
-     IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
-       if (mode === 'readwrite') throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-       return transaction.call(this, stores, mode, ...rest);
-     };
-   })();`},
+  {name: 'with no room left for a write', script: `(${noRoomForWrites})();`},
 ];
 for (const engine of ENGINES) {
   for (const {name, script} of NO_STORAGE) {
@@ -1412,6 +1530,25 @@ for (const engine of ENGINES) {
       }, () => siteWithScript('no-storage.js', script));
     });
   }
+}
+
+// With no room left for a write, the record screen still shows what was
+// kept before: it brings its summary up to date for itself alone.
+for (const engine of ENGINES) {
+  test(`${engine}: with no room left for a write the record screen shows what was kept`, async () => {
+    await withEngine(engine, async ({page}) => {
+      const drill = new Drill(page, 'keys');
+      const first = await rightAtOnce(drill, 'the first question');
+      await keptSoon(page, 'the answer kept', (d) => d.answers.length === 1);
+      await page.evaluate(noRoomForWrites);
+      await drill.press('Space');
+      await drill.waitFor('the second question', openQuestion);
+      await page.locator('#record').click();
+      const shown = await recordScreen(drill, 'the record screen');
+      assert.deepEqual(shown.facts(), {[fact(first)]: 'G'}, `the record screen:\n${shown.dump()}`);
+      await drill.heard('九九の きろく。 れんしゅうした 日 1、 やった かいすう 1、 こたえた かず 1。');
+    });
+  });
 }
 
 // Runs in the page: keeps each file the page offers for download (its blob

@@ -1,6 +1,6 @@
 # Writes the service worker from its template: each file it caches with its
 # SHA-256, and the cache named by a hash of them all.
-set(files index.html kuku.wasm manifest.webmanifest icon-192.png icon-512.png)
+set(files index.html kuku.wasm.gz manifest.webmanifest icon-192.png icon-512.png)
 set(all "")
 set(entries "")
 foreach(f ${files})

@@ -5,9 +5,49 @@
 // its kuku_key, which fills the machine's 16-key buffer.
 'use strict';
 
-// The program's wasm, whose fetch the page started (kuku_wasm), compiles as
-// it arrives where the host sends it as wasm.
+// The program's wasm, gzipped (kuku.wasm.gz), whose fetch the page started
+// (kuku_wasm): unpacked and compiled as it arrives where the engine can
+// unpack a stream, else unpacked here once it is all there. A host that
+// unpacked it itself on the way (Content-Encoding) sends the wasm as it is.
 var Module = (() => {
+  const GZIP = [0x1f, 0x8b];
+  const wasmResponse = (body) => new Response(body, {headers: {'Content-Type': 'application/wasm'}});
+
+  // The wasm's bytes as a response, from the response of kuku.wasm.gz.
+  async function unpacked(response) {
+    if (typeof DecompressionStream !== 'function' || !response.body) {
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      return wasmResponse(bytes[0] === GZIP[0] && bytes[1] === GZIP[1] ? gunzip(bytes) : bytes);
+    }
+    // Its first bytes tell whether it is packed.
+    const reader = response.body.getReader();
+    let first = new Uint8Array(0);
+    let done = false;
+    while (first.length < 2 && !done) {
+      const chunk = await reader.read();
+      done = chunk.done;
+      if (chunk.value?.length) {
+        const joined = new Uint8Array(first.length + chunk.value.length);
+        joined.set(first);
+        joined.set(chunk.value, first.length);
+        first = joined;
+      }
+    }
+    const body = new ReadableStream({
+      start(controller) {
+        if (first.length) controller.enqueue(first);
+        if (done) controller.close();
+      },
+      async pull(controller) {
+        const chunk = await reader.read();
+        if (chunk.done) controller.close(); else controller.enqueue(chunk.value);
+      },
+      cancel: (why) => reader.cancel(why),
+    });
+    const packed = first[0] === GZIP[0] && first[1] === GZIP[1];
+    return wasmResponse(packed ? body.pipeThrough(new DecompressionStream('gzip')) : body);
+  }
+
   async function compile(response, imports) {
     try {
       return await WebAssembly.instantiateStreaming(response.clone(), imports);
@@ -17,14 +57,135 @@ var Module = (() => {
   }
   return {
     instantiateWasm(imports, receive) {
-      kuku_wasm.then((response) => {
+      kuku_wasm.then(async (response) => {
         if (!response?.ok) return kuku_page.cannotFetch();
-        return compile(response, imports).then((result) => receive(result.instance, result.module));
+        const result = await compile(await unpacked(response), imports);
+        receive(result.instance, result.module);
       });
       return {};
     },
   };
 })();
+
+// A gzip file's contents (RFC 1952), its one member inflated (RFC 1951), for
+// an engine without DecompressionStream. Each code is read a bit at a time,
+// as zlib's puff does: slow, and small.
+function gunzip(data) {
+  const flags = data[3];
+  let pos = 10;
+  if (flags & 4) pos += 2 + (data[pos] | (data[pos + 1] << 8));  // extra field
+  for (const flag of [8, 16]) if (flags & flag) while (pos < data.length && data[pos++] !== 0);  // name, comment
+  if (flags & 2) pos += 2;  // header's check
+  let out = new Uint8Array(data.length * 4), n = 0;
+  const room = (k) => {
+    if (n + k <= out.length) return;
+    const larger = new Uint8Array(Math.max(out.length * 2, n + k));
+    larger.set(out);
+    out = larger;
+  };
+  let held = 0, heldBits = 0;
+  const bits = (k) => {
+    while (heldBits < k) {
+      if (pos >= data.length) throw new Error('gzip: cut short');
+      held |= data[pos++] << heldBits;
+      heldBits += 8;
+    }
+    const v = held & ((1 << k) - 1);
+    held >>>= k;
+    heldBits -= k;
+    return v;
+  };
+  // A canonical Huffman code from each symbol's length: how many codes of
+  // each length, and the symbols in the order of their codes.
+  const code = (lengths) => {
+    const count = new Uint16Array(16), offsets = new Uint16Array(16), symbols = new Uint16Array(lengths.length);
+    for (const l of lengths) count[l]++;
+    count[0] = 0;
+    for (let l = 1; l < 16; ++l) offsets[l] = offsets[l - 1] + count[l - 1];
+    lengths.forEach((l, symbol) => { if (l) symbols[offsets[l]++] = symbol; });
+    return {count, symbols};
+  };
+  const decode = ({count, symbols}) => {
+    for (let len = 1, c = 0, first = 0, index = 0; len < 16; ++len) {
+      c |= bits(1);
+      if (c - count[len] < first) return symbols[index + (c - first)];
+      index += count[len];
+      first = (first + count[len]) << 1;
+      c <<= 1;
+    }
+    throw new Error('gzip: no such code');
+  };
+  // The base of each length and distance symbol, and its extra bits.
+  const lengthBase = [], lengthExtra = [], distanceBase = [], distanceExtra = [];
+  for (let i = 0, base = 3; i < 28; ++i, base += 1 << lengthExtra[i - 1]) {
+    lengthExtra[i] = i < 8 ? 0 : (i - 4) >> 2;
+    lengthBase[i] = base;
+  }
+  lengthBase[28] = 258;
+  lengthExtra[28] = 0;
+  for (let i = 0, base = 1; i < 30; ++i, base += 1 << distanceExtra[i - 1]) {
+    distanceExtra[i] = i < 4 ? 0 : (i - 2) >> 1;
+    distanceBase[i] = base;
+  }
+  const ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
+  for (let last = 0; !last;) {
+    last = bits(1);
+    const type = bits(2);
+    if (type === 0) {
+      // Stored: from the next whole byte, its length and that length's one's complement.
+      held = heldBits = 0;
+      const length = data[pos] | (data[pos + 1] << 8);
+      pos += 4;
+      room(length);
+      out.set(data.subarray(pos, pos + length), n);
+      n += length;
+      pos += length;
+      continue;
+    }
+    let literals, distances;
+    if (type === 1) {
+      literals = code(Array.from({length: 288}, (_, i) => (i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8)));
+      distances = code(new Array(30).fill(5));
+    } else if (type === 2) {
+      const nLiterals = bits(5) + 257, nDistances = bits(5) + 1, nLengths = bits(4) + 4;
+      const lengthsOfLengths = new Array(19).fill(0);
+      for (let i = 0; i < nLengths; ++i) lengthsOfLengths[ORDER[i]] = bits(3);
+      const lengthCode = code(lengthsOfLengths);
+      const lengths = [];
+      while (lengths.length < nLiterals + nDistances) {
+        const symbol = decode(lengthCode);
+        if (symbol < 16) {
+          lengths.push(symbol);
+        } else {
+          const repeated = symbol === 16 ? lengths[lengths.length - 1] : 0;
+          if (repeated === undefined) throw new Error('gzip: nothing to repeat');
+          const times = symbol === 16 ? 3 + bits(2) : symbol === 17 ? 3 + bits(3) : 11 + bits(7);
+          for (let i = 0; i < times; ++i) lengths.push(repeated);
+        }
+      }
+      literals = code(lengths.slice(0, nLiterals));
+      distances = code(lengths.slice(nLiterals));
+    } else {
+      throw new Error('gzip: no such block');
+    }
+    for (;;) {
+      const symbol = decode(literals);
+      if (symbol === 256) break;
+      if (symbol < 256) {
+        room(1);
+        out[n++] = symbol;
+        continue;
+      }
+      const length = lengthBase[symbol - 257] + bits(lengthExtra[symbol - 257]);
+      const d = decode(distances);
+      const distance = distanceBase[d] + bits(distanceExtra[d]);
+      if (distance > n) throw new Error('gzip: too far back');
+      room(length);
+      for (let i = 0; i < length; ++i, ++n) out[n] = out[n - distance];
+    }
+  }
+  return out.subarray(0, n);
+}
 
 const kuku_page = (() => {
   const canvas = document.getElementById('screen');
@@ -428,8 +589,76 @@ const kuku_page = (() => {
           .createIndex('by_time', 'started.unix_ms');
         db.createObjectStore('answers', {autoIncrement: true}).createIndex('by_time', 'answered_at.unix_ms');
       },
+      // 2: what the record screen reads of a record of years, no more
+      // (a count of a store or an index reads all of it): each drill's
+      // answers, the drills by their counts, the local days on which
+      // something was answered, each with its count of answers, and in
+      // `totals` under 'all' the summary of the answers kept up to a key
+      // (summary()), here of those kept so far.
+      (db, t) => {
+        const answers = t.objectStore('answers');
+        answers.createIndex('by_drill', ['session_started.unix_ms', 'front_end']);
+        t.objectStore('sessions').createIndex('by_counts', ['correct', 'wrong']);
+        db.createObjectStore('days');
+        db.createObjectStore('totals');
+        const added = summary(t, {upTo: 0, answers: 0, days: 0, facts: []});
+        answers.openCursor().onsuccess = (e) => {
+          const cursor = e.target.result;
+          if (!cursor) return added.keep();
+          added.add(cursor.value, cursor.primaryKey);
+          cursor.continue();
+        };
+      },
     ];
-    const STORES = ['sessions', 'answers'];
+    const STORES = ['sessions', 'answers', 'days', 'totals'];
+
+    // The summary `all` of the answers up to the key all.upTo, brought up to
+    // date in the transaction `t` with the answers kept after it, each
+    // added in the order kept. It holds how many answers the program can
+    // read there are, and on how many local days, as the program counts
+    // days (record::local_day: whole minutes, the offset added, whole days
+    // of them); and for each fact (left * 10 + right) its last answer's
+    // time and drill [start, front end]: the one of the latest time and,
+    // of those, the last kept. The answers of those drills give the table
+    // of facts that every answer gives (record/facts.h). A drill's writes
+    // never wait for it (a page closing may commit nothing more): the
+    // record screen adds what came since it last read the record.
+    function summary(t, all) {
+      const days = new Map();  // day: answers
+      return {
+        add(answer, key) {
+          all.upTo = Math.max(all.upTo, key);
+          // Factors of 0 to 9 (record::FACTORS), as the program reads them.
+          const factor = (x) => Number.isInteger(x) && x >= 0 && x < 10;
+          if (!readable(fields.answer, answer) || !factor(answer.left) || !factor(answer.right)) return;
+          const at = answer.answered_at;
+          const day = Math.floor((Math.floor(at.unix_ms / 60000) + at.utc_offset_minutes) / (24 * 60));
+          days.set(day, (days.get(day) ?? 0) + 1);
+          ++all.answers;
+          const fact = answer.left * 10 + answer.right;
+          if (!(all.facts[fact]?.at > at.unix_ms)) {
+            all.facts[fact] = {at: at.unix_ms, drill: [answer.session_started.unix_ms, answer.front_end]};
+          }
+        },
+        // Counts the new days, and keeps it all when `write`.
+        keep(write = true) {
+          const dayStore = t.objectStore('days'), totals = t.objectStore('totals');
+          if (!days.size) return write && totals.put(all, 'all');
+          let left = days.size;
+          for (const [day, n] of days) {
+            const kept = dayStore.get(day);
+            kept.onsuccess = () => {
+              const had = typeof kept.result === 'number' ? kept.result : 0;
+              if (!had) all.days += 1;
+              if (!write) return;
+              dayStore.put(had + n, day);
+              if (--left === 0) totals.put(all, 'all');
+            };
+          }
+        },
+      };
+    }
+
     let fields = null, names = null;  // the program's layout of the rows
     let db = null, failed = false;
     const waiting = [];  // writes asked for while the database opens
@@ -444,7 +673,7 @@ const kuku_page = (() => {
       try {
         const request = indexedDB.open('kuku', UPGRADES.length);
         request.onupgradeneeded = (e) => {
-          for (let v = e.oldVersion; v < UPGRADES.length; ++v) UPGRADES[v](request.result);
+          for (let v = e.oldVersion; v < UPGRADES.length; ++v) UPGRADES[v](request.result, request.transaction);
         };
         request.onsuccess = () => resolve(request.result);
         // Held back by another page of an older build: this one keeps nothing.
@@ -555,6 +784,18 @@ const kuku_page = (() => {
       }
       return at;
     }
+    // Whether a row of the object has every field (a moment that is not
+    // there is two NaNs, and leaves it so).
+    function readable(layout, o) {
+      const row = new Float64Array(layout.reduce((w, [, kind]) => w + width(kind), 0));
+      putRow(layout, o, row, 0);
+      let at = 0;
+      for (const [, kind] of layout) {
+        const optional = kind === 'moment?' && Number.isNaN(row[at]) && Number.isNaN(row[at + 1]);
+        for (let i = 0; i < width(kind); ++i, ++at) if (!optional && Number.isNaN(row[at])) return false;
+      }
+      return true;
+    }
     const rowsOf = (layout, rows, n) => {
       const step = layout.reduce((w, [, kind]) => w + width(kind), 0);
       return Array.from({length: n}, (_, i) => object(layout, rows.subarray(i * step)));
@@ -611,6 +852,78 @@ const kuku_page = (() => {
         }
       });
     };
+    // What the record screen shows, read anew: the last `shown` drills
+    // in which something was answered, and how many there are; the answers
+    // of the drills in which each fact was last answered, in the order they
+    // happened; how many answers and days there are. Nothing where there is
+    // no database.
+    let totals = {answers: 0, days: 0, sessions: 0};
+    self.loadSummary = async (shown) => {
+      loaded = {answers: [], sessions: []};
+      totals = {answers: 0, days: 0, sessions: 0};
+      const d = await open() && db;
+      if (!d) return;
+      // Read and write: the summary is brought up to date as it is read;
+      // only read where nothing can be written (no room left), the summary
+      // brought up to date for this screen alone.
+      if (!await readSummary(d, shown, 'readwrite')) await readSummary(d, shown, 'readonly');
+    };
+    // Resolves whether it read the summary in a transaction of that mode.
+    function readSummary(d, shown, mode) {
+      return new Promise((resolve) => {
+        try {
+          const t = d.transaction(STORES, mode);
+          const answers = t.objectStore('answers');
+          // Each drill, with its answers and their keys.
+          const drills = new Map();
+          let all = null;
+          const before = t.objectStore('totals').get('all');
+          before.onsuccess = () => {
+            all = before.result ?? {upTo: 0, answers: 0, days: 0, facts: []};
+            const since = IDBKeyRange.lowerBound(all.upTo, true);
+            const [added, keys] = [answers.getAll(since), answers.getAllKeys(since)];
+            keys.onsuccess = () => {
+              const s = summary(t, all);
+              added.result.forEach((a, i) => s.add(a, keys.result[i]));
+              s.keep(mode === 'readwrite');
+              const index = answers.index('by_drill');
+              for (const fact of all.facts) {
+                const name = JSON.stringify(fact?.drill);
+                if (fact && !drills.has(name)) drills.set(name, [index.getAll(fact.drill), index.getAllKeys(fact.drill)]);
+              }
+            };
+          };
+          // Those with a count above nought: all but those with none right and none wrong.
+          const sessions = t.objectStore('sessions');
+          const counts = [sessions.count(), sessions.index('by_counts').count([0, 0])];
+          const last = [];
+          const newestDrills = sessions.index('by_time').openCursor(null, 'prev');
+          newestDrills.onsuccess = () => {
+            const cursor = newestDrills.result;
+            if (!cursor) return;
+            const s = cursor.value;
+            if (readable(fields.session, s) && s.correct + s.wrong > 0) last.push(s);
+            if (last.length < shown) cursor.continue();
+          };
+          t.oncomplete = () => {
+            const of = [];
+            for (const [values, keys] of drills.values()) {
+              values.result.forEach((a, i) => of.push([a, keys.result[i]]));
+            }
+            // By their time, then as they were kept, as the index by time gives them.
+            of.sort(([a, i], [b, j]) => a.answered_at.unix_ms - b.answered_at.unix_ms || i - j);
+            loaded = {answers: of.map(([a]) => a), sessions: last.reverse()};
+            totals = {answers: all.answers, days: all.days, sessions: counts[0].result - counts[1].result};
+            resolve(true);
+          };
+          t.onabort = () => resolve(false);
+        } catch {
+          resolve(false);
+        }
+      });
+    }
+    // 0: the answers, 1: the days, 2: the drills in which something was answered.
+    self.total = (which) => [totals.answers, totals.days, totals.sessions][which];
     self.count = (sessions) => (sessions ? loaded.sessions : loaded.answers).length;
     self.rows = (sessions, out) => {
       const [list, layout] = sessions ? [loaded.sessions, fields.session] : [loaded.answers, fields.answer];
