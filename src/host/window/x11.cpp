@@ -161,7 +161,7 @@ double desktop_scale(SDL_Window* window) {
 std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
   Window w = 0;
   Display* d = display_of(window, &w);
-  if (d == nullptr || !has_window_manager(window)) return std::nullopt;
+  if (d == nullptr) return std::nullopt;
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -170,6 +170,9 @@ std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
   e.xclient.format = 32;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(d);
+  // Asked first, so that a window manager works out its answer while it is
+  // looked for; with none, the question reaches no one.
+  if (!has_window_manager(window)) return std::nullopt;
   // The answer is a property on the window.
   std::optional<Frame> frame;
   wait_for(d, timeout_ms, [&] {
