@@ -1,9 +1,11 @@
 // Whole-process figures of kuku --window on the X display in DISPLAY:
-//   kuku_window_session_bench KUKU [RUNS]
+//   kuku_window_session_bench KUKU [RUNS [OTHER_KUKU]]
 // The time from starting the program to its first complete frame (the
 // question's wedge drawn in yellow), over RUNS starts (10 by default), and
 // by turns with them the time from starting xclock to its window's map, the
-// least a window of Xlib's own takes; then one session: the wake-ups of all
+// least a window of Xlib's own takes (with OTHER_KUKU, another build started
+// by turns with both, each taking the lead in turn, and its first frame
+// too); then one session: the wake-ups of all
 // its threads in 10 s of waiting for a key after a refused key's bell, and
 // its peak resident memory over start-up, a wrong answer with its two bells,
 // F1, Y and the final key, beside xclock's shown for as long.
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
   }
   const char* kuku = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
+  const char* other = argc > 3 ? argv[3] : nullptr;
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {
     std::fprintf(stderr, "no display\n");
@@ -170,22 +173,34 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(ignore_errors);  // the window may go while it is looked at
 
-  std::vector<double> frames, maps;
+  std::vector<double> frames, other_frames, maps;
+  const int programs = other != nullptr ? 3 : 2;
   for (int i = 0; i < runs; ++i) {
-    pid_t pid = -1;
-    const auto ms = first_frame(d, kuku, pid);
-    if (pid > 0) end(pid);
-    pid_t clock = -1;
-    const auto map = xclock_map(d, clock);
-    if (clock > 0) end(clock);
-    if (!ms || !map) {
-      std::fprintf(stderr, ms ? "xclock did not map its window\n" : "no first frame\n");
-      return 1;
+    for (int k = 0; k < programs; ++k) {
+      // Run i begins with program i: none is always the first after a pause.
+      const int which = (i + k) % programs;
+      pid_t pid = -1;
+      if (which == programs - 1) {
+        const auto map = xclock_map(d, pid);
+        if (pid > 0) end(pid);
+        if (!map) {
+          std::fprintf(stderr, "xclock did not map its window\n");
+          return 1;
+        }
+        maps.push_back(*map);
+        continue;
+      }
+      const auto ms = first_frame(d, which == 0 ? kuku : other, pid);
+      if (pid > 0) end(pid);
+      if (!ms) {
+        std::fprintf(stderr, "no first frame\n");
+        return 1;
+      }
+      (which == 0 ? frames : other_frames).push_back(*ms);
     }
-    frames.push_back(*ms);
-    maps.push_back(*map);
   }
   print_times("first complete frame", frames);
+  if (other != nullptr) print_times("first complete frame of the other build, by turns with it", other_frames);
   print_times("xclock's map, by turns with it", maps);
 
   pid_t pid = -1;

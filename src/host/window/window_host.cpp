@@ -86,6 +86,9 @@ bool is_break_key(const SDL_KeyboardEvent& k) {
 constexpr int FRAME_WAIT_MS = 300;
 // How long it is given to place and size the window, as long as SDL gives it.
 constexpr int PLACE_WAIT_MS = 100;
+// How long the first frame waits for the framed window to show: a window
+// that comes up covered, or minimised, is drawn after that.
+constexpr int SHOW_WAIT_MS = 200;
 
 constexpr int W = pc98::GRAPHICS_WIDTH, H = pc98::GRAPHICS_HEIGHT;
 
@@ -163,12 +166,15 @@ WindowHost::WindowHost(double scale, bool mute) : beeper_(mute) {
   // Smaller, the text could no longer be read.
   SDL_SetWindowMinimumSize(window_.get(), W, H);
   set_icon();
-  // The picture's way to the X server is made while the window manager
-  // works out its frame.
-  const std::optional<x11::Frame> frame =
-      x11::frame_extents(window_.get(), FRAME_WAIT_MS, [&] { painter_ = x11::Painter::open(window_.get()); });
+  const std::optional<x11::Frame> frame = x11::frame_extents(window_.get(), FRAME_WAIT_MS);
   Opening opened = place(scale, frame.value_or(x11::Frame{}));
-  SDL_ShowWindow(window_.get());
+  // Under a window manager that has told its frame, the window is asked to
+  // show now and SDL told at the first frame: the picture's way to the X
+  // server is made, and the first frame composed and begun, while the
+  // manager frames the window, where SDL would wait for it.
+  if (frame) map_asked_ = x11::ask_to_map(window_.get());
+  painter_ = x11::Painter::open(window_.get());
+  if (!map_asked_) SDL_ShowWindow(window_.get());
   // A window manager that tells its frame only once the window is framed.
   if (!frame) {
     if (const std::optional<x11::Frame> late = x11::frame_extents(window_.get(), FRAME_WAIT_MS)) {
@@ -217,6 +223,21 @@ pc98::TimeOfDay WindowHost::local_time() { return system_local_time(); }
 
 void WindowHost::present(const pc98::Screen& screen) {
   view::compose_pixels(screen, now_ms(), frame_);
+  if (std::exchange(map_asked_, false)) {
+    // Framed, the window shows once its frame does: drawn before, the frame
+    // would be lost, and drawn again at the window's Expose.
+    const auto shown = [this] {
+      x11::wait_until_mapped(window_.get());
+      SDL_ShowWindow(window_.get());
+      x11::wait_until_shown(window_.get(), SHOW_WAIT_MS);
+    };
+    // The bars and bands wait for it, the first band drawn meanwhile.
+    if (painter_) {
+      painter_->before_sending(shown);
+    } else {
+      shown();
+    }
+  }
   show(false);
 }
 

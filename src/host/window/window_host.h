@@ -98,6 +98,9 @@ class WindowHost : public pc98::Host {
   std::unique_ptr<x11::Painter> painter_;
   // The window's size the picture was sent for last, on X.
   int shown_width_ = 0, shown_height_ = 0;
+  // Asked to show under a window manager, and SDL not told yet: done as the
+  // first frame is sent.
+  bool map_asked_ = false;
   // The scaled picture, for SDL to convert where the window's pixels are not
   // 32-bit XRGB.
   std::unique_ptr<SDL_Surface, Destroy<SDL_FreeSurface>> picture_;

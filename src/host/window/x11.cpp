@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,24 @@ std::optional<std::vector<long>> items(Display* d, Window w, Atom property, Atom
   }
   if (data != nullptr) XFree(data);
   return v;
+}
+
+extern "C" Bool is_map_notify(Display*, XEvent* e, XPointer window) {
+  return e->type == MapNotify && e->xmap.window == *reinterpret_cast<const Window*>(window);
+}
+
+struct Looking {
+  Window window;
+  bool exposed;
+};
+// Notes whether an Expose of the window is among the events, taking none.
+extern "C" Bool note_expose(Display*, XEvent* e, XPointer arg) {
+  auto* l = reinterpret_cast<Looking*>(arg);
+  if (e->type == Expose && e->xexpose.window == l->window) l->exposed = true;
+  return False;
+}
+extern "C" Bool is_expose(Display*, XEvent* e, XPointer window) {
+  return e->type == Expose && e->xexpose.window == *reinterpret_cast<const Window*>(window);
 }
 
 bool bad_request = false;
@@ -139,13 +158,10 @@ double desktop_scale(SDL_Window* window) {
   return 1;
 }
 
-std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms, const std::function<void()>& meanwhile) {
+std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms) {
   Window w = 0;
   Display* d = display_of(window, &w);
-  if (d == nullptr || !has_window_manager(window)) {
-    if (meanwhile) meanwhile();
-    return std::nullopt;
-  }
+  if (d == nullptr) return std::nullopt;
   const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -154,7 +170,9 @@ std::optional<Frame> frame_extents(SDL_Window* window, int timeout_ms, const std
   e.xclient.format = 32;
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(d);
-  if (meanwhile) meanwhile();
+  // Asked first, so that a window manager works out its answer while it is
+  // looked for; with none, the question reaches no one.
+  if (!has_window_manager(window)) return std::nullopt;
   // The answer is a property on the window.
   std::optional<Frame> frame;
   wait_for(d, timeout_ms, [&] {
@@ -181,6 +199,47 @@ bool move_and_size(SDL_Window* window, int x, int y, int width, int height, int 
     return (a.width == width && a.height == height) || a.width != was.width || a.height != was.height;
   });
   return true;
+}
+
+bool ask_to_map(SDL_Window* window) {
+  Window w = 0;
+  Display* d = display_of(window, &w);
+  if (d == nullptr) return false;
+  XMapRaised(d, w);
+  XFlush(d);
+  return true;
+}
+
+void wait_until_mapped(SDL_Window* window) {
+  Window w = 0;
+  Display* d = display_of(window, &w);
+  if (d == nullptr) return;
+  // Not mapped when asked, its MapNotify is still to come: it is taken from
+  // the events as SDL takes it, and the events before it left for SDL.
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsUnmapped) return;
+  XEvent e;
+  XIfEvent(d, &e, is_map_notify, reinterpret_cast<XPointer>(&w));
+}
+
+void wait_until_shown(SDL_Window* window, int timeout_ms) {
+  Window w = 0;
+  Display* d = display_of(window, &w);
+  if (d == nullptr) return;
+  const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+  Looking l{w, false};
+  XEvent e;
+  for (;;) {
+    // Reads what has come, without waiting.
+    XCheckIfEvent(d, &e, note_expose, reinterpret_cast<XPointer>(&l));
+    if (l.exposed) break;
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= until) return;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(until - now));
+  }
+  while (XCheckIfEvent(d, &e, is_expose, reinterpret_cast<XPointer>(&w)) == True) {
+  }
 }
 
 bool digits_need_shift(SDL_Window* window) {

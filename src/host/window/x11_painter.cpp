@@ -83,8 +83,21 @@ struct Painter::Impl {
   std::array<Band, 2> bands;
   std::size_t count = 1, current = 0;
   view::Rect picture{};
+  // What waits for before_sending's `shown`: it, and the bars painted meanwhile.
+  std::function<void()> held;
+  std::vector<XRectangle> held_bars;
+
+  void let_go() {
+    if (!held) return;
+    std::exchange(held, {})();
+    if (!held_bars.empty()) {
+      XFillRectangles(d, w, gc, held_bars.data(), static_cast<int>(held_bars.size()));
+      held_bars.clear();
+    }
+  }
 
   ~Impl() {
+    held = {};  // a run that ends before its first frame is sent does not show the window now
     finish();
     for (Band& b : bands) {
       if (b.image != nullptr) {
@@ -161,12 +174,14 @@ struct Painter::Impl {
   }
 
   void finish() {
+    let_go();
     for (Band& b : bands) wait(b);
   }
 
   int rows() const { return std::max(1, static_cast<int>(BAND_BYTES / (static_cast<std::size_t>(picture.width) * 4))); }
 
   void* send(int first, int end) {
+    let_go();
     Band& b = bands[current];
     const auto width = static_cast<unsigned>(picture.width), height = static_cast<unsigned>(end - first);
     if (completion >= 0) {
@@ -222,7 +237,11 @@ void Painter::paint_around(int width, int height, const view::Rect& p) {
   bar(0, p.y + p.height, width, height - p.y - p.height);
   bar(0, p.y, p.x, p.height);
   bar(p.x + p.width, p.y, width - p.x - p.width, p.height);
-  if (n > 0) XFillRectangles(impl_->d, impl_->w, impl_->gc, bars, n);
+  if (impl_->held) {
+    impl_->held_bars.assign(bars, bars + n);
+  } else if (n > 0) {
+    XFillRectangles(impl_->d, impl_->w, impl_->gc, bars, n);
+  }
 }
 
 view::Bands Painter::bands(const view::Rect& p) {
@@ -253,6 +272,8 @@ view::Bands Painter::bands(const view::Rect& p) {
   return {b.pixels, p.width, p.height, rows, b.image->bytes_per_line, view::PixelOrder::XRGB,
           [&m](int first, int end) { return m.send(first, end); }};
 }
+
+void Painter::before_sending(std::function<void()> shown) { impl_->held = std::move(shown); }
 
 void Painter::finish() { impl_->finish(); }
 

@@ -9,6 +9,7 @@
 
 #include <SDL_video.h>
 
+#include <functional>
 #include <memory>
 
 #include "view/scaler.h"
@@ -28,6 +29,10 @@ class Painter {
   void paint_around(int width, int height, const view::Rect& picture);
   // Bands for `picture`, each sent where its rows lie in the window.
   view::Bands bands(const view::Rect& picture);
+  // `shown` is done before anything more goes to the X server: the bars
+  // painted and the first band drawn meanwhile are kept until then, and
+  // sent after it. Done at finish() at the latest.
+  void before_sending(std::function<void()> shown);
   // Waits until the X server has read every band sent: none is drawn into
   // while the server reads it, and none of its answers is left for SDL.
   void finish();
