@@ -34,13 +34,13 @@ using bench::Command;
 constexpr int STARTS = 30;   // of each kind, alternating
 constexpr int ANSWERS = 50;  // in each drill, alternating
 constexpr int RECORD_SCREENS = 10;
-constexpr int FIRST_AT_ONCE = 5;
+constexpr int FIRST_ANSWERS = 7;  // drills of each kind, for the first answer alone
 constexpr int CSV_RUNS = 5;
 // Longer than anything here should take: what has not come by then never will.
 constexpr auto GIVE_UP = 10s;
 // How long a quick pupil takes to read the first question and type its
 // answer: the record is opened beside the drill meanwhile.
-constexpr auto PUPIL_READS = 1s;
+constexpr auto PUPIL_READS = 1s;  // "typed as a quick pupil types it"
 
 double ms_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -454,21 +454,23 @@ int main(int argc, char** argv) {
     const double with = bench::median(kinds[k].enter_ms);
     std::printf(" with %s %.3f ms, %.3f ms more (goal 1 ms);", kinds[k].label, with, with - without);
   }
-  std::printf(" the first answer, typed %lld ms after its question showed (the record opened meanwhile):",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(PUPIL_READS).count()));
-  for (const Kind& k : kinds) std::printf(" %.1f ms", k.enter_ms.front());
   std::printf("\n");
-  // The first answer typed as soon as the question shows, in a drill of
-  // its own: it waits for what is left of the opening.
-  {
-    std::vector<double> at_once;
-    for (int run = 0; run < FIRST_AT_ONCE; ++run) {
-      Drill drill(kinds[1].label, kinds[1].command);
-      const std::optional<double> ms = drill.answer();
-      if (!ms) return 1;
-      at_once.push_back(*ms);
+  // The first answer of a drill of its own, typed as a quick pupil types it
+  // and as soon as the question shows: that one waits for what is left of
+  // the opening.
+  for (const auto& [reading, how] : {std::pair<Clock::duration, const char*>{PUPIL_READS, "typed as a quick pupil types it"},
+                                     std::pair{Clock::duration{}, "typed at once"}}) {
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      std::vector<double> first;
+      for (int run = 0; run < FIRST_ANSWERS; ++run) {
+        if (kinds[k].emptied != nullptr) fs::remove_all(kinds[k].emptied->data(), error);
+        Drill drill(kinds[k].label, kinds[k].command);
+        const std::optional<double> ms = drill.answer(reading);
+        if (!ms) return 1;
+        first.push_back(*ms);
+      }
+      std::printf("the first answer %s, %s: %s\n", how, kinds[k].label, spread(first).c_str());
     }
-    std::printf("the first answer typed at once, with %s: %s\n", kinds[1].label, spread(at_once).c_str());
   }
   print_record_size("after the drills", large);
 

@@ -76,7 +76,9 @@ class RecordOpenedBeside : public record::Store {
 
  private:
   static std::unique_ptr<record_sqlite::SqliteStore> open() {
-    return std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
+    auto store = std::make_unique<record_sqlite::SqliteStore>(record_sqlite::record_file());
+    store->ready_for_answers();
+    return store;
   }
 
   record_sqlite::SqliteStore& opened() {

@@ -530,6 +530,13 @@ void SqliteStore::keep_session(const Session& s) {
   if (!session_id_) session_id_ = sqlite3_last_insert_rowid(db_->get());
 }
 
+void SqliteStore::ready_for_answers() {
+  // A page written as it was: the log's header is written and synced here.
+  Transaction t(*db_);
+  db_->exec(("PRAGMA user_version = " + std::to_string(VERSION)).c_str());
+  t.commit();
+}
+
 void SqliteStore::start_session(const Session& session) {
   session_id_.reset();
   keep_session(session);

@@ -51,6 +51,11 @@ class SqliteStore : public record::Store {
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
+  // Makes the first answer's write as quick as the next ones: the log
+  // begun, its header synced. For a drill's record, while the pupil reads
+  // the first question.
+  void ready_for_answers();
+
   void start_session(const record::Session& session) override;
   void add_answer(const record::Answer& answer, const record::Session& session) override;
   void end_session(const record::Session& session) override;
