@@ -38,10 +38,20 @@ void show_question(pc98::Machine& m, std::uint16_t right, std::uint16_t left) {
   paint_question(m, Question{right, left, 0, 0}, services::COLOUR_YELLOW);
 }
 
+// The listener told of the answer judged, once the screen that shows it is
+// seen: what the listener does then (the record's write) comes after it.
+void tell_judged(DrillState& d, std::int16_t answer, bool right) {
+  if (d.listener == nullptr) return;
+  d.computer.show_screen();
+  d.listener->answer_judged(d.question.left, d.question.right, answer, right);
+}
+
 pc98::KeyCode on_correct(DrillState& d, std::uint16_t right, std::uint16_t left) {
   d.tally.correct = count_up(d.tally.correct);
   show_count(d.computer, services::COLOUR_WHITE, CORRECT_ROW, MSG_CORRECT_COUNT, d.tally.correct);
   paint_question(d.computer, Question{right, left, 0, 0}, services::COLOUR_YELLOW);
+  // A right answer is the product.
+  tell_judged(d, static_cast<std::int16_t>(right * left), true);
   return console::read_key(d.computer);
 }
 
@@ -51,6 +61,7 @@ void on_wrong(DrillState& d, std::int16_t answer) {
   show_count(m, services::COLOUR_RED, WRONG_ROW, MSG_WRONG_COUNT, d.tally.wrong);
   paint_question(m, d.question, services::COLOUR_BLACK);
   glyph::draw_answer(m, answer, services::COLOUR_BLACK);
+  tell_judged(d, answer, false);
   console::beep(m);
   console::beep(m);
   paint_question(m, d.question, services::COLOUR_RED);
@@ -76,7 +87,6 @@ void run_drill(DrillState& d) {
       const std::int16_t answer = console::parse_int(answer_text, ANSWER_DIGITS);
       glyph::draw_answer(m, answer, services::COLOUR_YELLOW);
       const bool right = static_cast<std::uint16_t>(answer) == d.question.product();
-      if (d.listener != nullptr) d.listener->answer_judged(d.question.left, d.question.right, answer, right);
       if (right) {
         answered = true;
         if (on_correct(d, d.question.right, d.question.left) == console::KEY_F1) want_quit = true;

@@ -44,6 +44,10 @@ class Host {
   // Presents the screen, then sounds the bell once; returns when it has
   // sounded. Keys typed meanwhile go into `keyboard`.
   virtual void bell(const Screen& screen, KeyBuffer& keyboard) = 0;
+  // Presents the screen now, outside a wait: before the program does
+  // something that takes a while, so that it is seen first. A host that
+  // shows the screen only in its waits leaves it to the next one.
+  virtual void show_now(const Screen& screen) { static_cast<void>(screen); }
   // Puts the keys typed so far into `keyboard` without waiting, just before
   // the machine drops them, so that a break among them still counts.
   virtual void take_typed_keys(KeyBuffer& keyboard) { static_cast<void>(keyboard); }

@@ -43,6 +43,8 @@ class Machine {
       if (const std::uint8_t c = key_char(read_key()); c != 0) return c;
     }
   }
+  // The screen shown now, ahead of the host's next wait.
+  void show_screen() { host_.show_now(screen_); }
   // Drops the keys typed ahead but not yet read.
   void flush_keyboard() {
     host_.take_typed_keys(keyboard_);

@@ -22,6 +22,7 @@ class TerminalHost : public pc98::Host {
   void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   void take_typed_keys(pc98::KeyBuffer& keyboard) override;
+  void show_now(const pc98::Screen& screen) override { present(screen, false); }
   void program_ended(const pc98::Screen& screen) override;
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;

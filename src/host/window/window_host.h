@@ -42,6 +42,7 @@ class WindowHost : public pc98::Host {
   void wait_key(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   void bell(const pc98::Screen& screen, pc98::KeyBuffer& keyboard) override;
   void take_typed_keys(pc98::KeyBuffer& keyboard) override;
+  void show_now(const pc98::Screen& screen) override { present(screen); }
   std::uint64_t monotonic_ns() override;
   pc98::TimeOfDay local_time() override;
 
