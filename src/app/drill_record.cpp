@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "app/system_moment.h"
+#include "drill/listener.h"
 #include "drill/program.h"
+#include "drill/score.h"
 #include "host/front_end.h"
 #include "host/shown_text.h"
 #include "host/system_clock.h"
@@ -30,8 +32,9 @@ class SystemClock : public record::Clock {
   std::uint64_t steady_ms() override { return host::system_monotonic_ns() / 1'000'000; }
 };
 
-// This user's record, opened on a thread of its own as the drill starts,
-// so that neither the drill's first frame nor its first answer waits for
+// This user's record, opened on a thread of its own once the drill's first
+// frame is shown (open_beside), so that neither that frame nor its first
+// answer waits for
 // the file to be read through once (some 50 ms for a record of years): a
 // pupil takes longer than that to read the first question and answer it.
 // A write that comes before the opening is done waits for it. A fault
@@ -44,7 +47,12 @@ class RecordOpenedBeside : public record::Store {
     if (opening_.valid()) opening_.wait();
   }
 
-  void start_session(const record::Session&) override {
+  void start_session(const record::Session&) override {}
+
+  // Begins the opening on its thread; before it, a write opens the record
+  // itself.
+  void open_beside() {
+    if (opening_.valid() || store_) return;
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &before);
@@ -90,6 +98,32 @@ class RecordOpenedBeside : public record::Store {
   std::unique_ptr<record_sqlite::SqliteStore> store_;
 };
 
+// The keeper, told of the drill; the record opened once the first question
+// is on the screen.
+class KeeperOpeningTheRecord : public drill::Listener {
+ public:
+  KeeperOpeningTheRecord(record::Keeper& keeper, RecordOpenedBeside& store, pc98::Machine& computer)
+      : keeper_(keeper), store_(store), computer_(computer) {}
+  void question_shown(std::uint16_t left, std::uint16_t right) override {
+    if (!first_shown_) {
+      first_shown_ = true;
+      computer_.show_screen();
+      store_.open_beside();
+    }
+    keeper_.question_shown(left, right);
+  }
+  void answer_judged(std::uint16_t left, std::uint16_t right, std::int16_t answer, bool correct) override {
+    keeper_.answer_judged(left, right, answer, correct);
+  }
+  void drill_ended(const drill::Tally& tally, std::uint16_t score) override { keeper_.drill_ended(tally, score); }
+
+ private:
+  record::Keeper& keeper_;
+  RecordOpenedBeside& store_;
+  pc98::Machine& computer_;
+  bool first_shown_ = false;
+};
+
 }  // namespace
 
 std::string set_aside_words(const std::filesystem::path& aside) {
@@ -131,7 +165,8 @@ void DrillRecord::play(pc98::Machine& computer, std::string_view front_end) {
     }
   } closing{store, keeper, closing_words_};
   try {
-    drill::run_program(computer, &keeper);
+    KeeperOpeningTheRecord listener(keeper, store, computer);
+    drill::run_program(computer, &listener);
   } catch (const pc98::ProgramBreak& b) {
     keeper.end(ending_of(b));
     throw;
