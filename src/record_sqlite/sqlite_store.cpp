@@ -226,6 +226,10 @@ class Connection {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    // The record is read through once (at its check, or by --csv) and then
+    // added to at its end: a small cache serves both, and keeps the drill
+    // as lean as it is without a record (SQLite's own is 2 MB).
+    sqlite3_exec(db_, "PRAGMA cache_size = -128", nullptr, nullptr, nullptr);
     // Only for the statements written here, never for a view or trigger a
     // file brings with it.
     const int made = sqlite3_create_function_v2(db_, "kuku_local_day", 2,
