@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
@@ -378,12 +377,19 @@ class Transaction {
 // True for a file SQLite would take for a database: none, an empty one, or
 // one that begins with SQLite's header.
 bool sqlite_file_or_none(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return true;  // none, or none this user may read: opening it says so
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // none, or none this user may read: opening it says so
   constexpr std::string_view HEADER("SQLite format 3", 16);  // with its NUL
   char start[HEADER.size()] = {};
-  in.read(start, static_cast<std::streamsize>(sizeof start));
-  return in.gcount() == 0 || std::string_view(start, static_cast<std::size_t>(in.gcount())) == HEADER;
+  std::size_t got = 0;
+  while (got < sizeof start) {
+    const ssize_t n = ::read(fd, start + got, sizeof start - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return got == 0 || std::string_view(start, got) == HEADER;
 }
 
 enum class Found { Nothing, Current, Earlier, Newer, Unreadable };
