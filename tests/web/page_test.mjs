@@ -94,7 +94,14 @@ class Drill {
         if (test(s)) return {screen: s, passed};
         passed.push(s);
       }
-      if (Date.now() > deadline) throw new Error(`no frame showed ${what}`);
+      if (Date.now() > deadline) {
+        // What the page showed last, and what it said, to tell a page that
+        // stood still from one that showed something else.
+        const last = passed.at(-1);
+        const said = await this.page.evaluate(() => document.getElementById('status')?.textContent ?? '');
+        throw new Error(`no frame showed ${what} (${this.seen} frames in all; the page's status: ${said})` +
+                        (last ? `; the last frame:\n${last.dump()}` : ''));
+      }
       await this.page.waitForTimeout(10);
     }
   }
