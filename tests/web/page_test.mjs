@@ -1334,7 +1334,10 @@ for (const engine of ENGINES) {
       const drill = new Drill(page, 'keys');
       await drill.waitFor('the first question', openQuestion);
       // In place of the page's own database, which the page lets go, and
-      // opens again after a reload.
+      // opens again after a reload. Once the page has opened it: else its
+      // opening, still to come, would make this one over, and a reload in
+      // the middle of that would leave the next page without a database.
+      await page.evaluate(() => kuku_page.record.open().then(() => true));
       await page.evaluate(() => new Promise((resolve, reject) => {
         const TOKYO = 540, MINUTE = 60000;
         const at = (ms) => ({unix_ms: ms, utc_offset_minutes: TOKYO});
