@@ -334,10 +334,12 @@ for (const {name, options, share} of SCREENS) {
       const numericPad = (d) => drill.page.keyboard.press(d === 'Enter' ? 'NumpadEnter' : `Numpad${d}`);
       await playSession(drill, touch ? tapped(drill) : mainRow(drill), {
         retry: touch ? keypad(drill) : numericPad,
-        atFirstQuestion: () => checkLayout(drill.page, {share, keypad: touch}),
+        // The backing store follows the box the page lays out at its next
+        // frame, which a loaded machine draws a while after the first.
+        atFirstQuestion: () => eventually(() => checkLayout(drill.page, {share, keypad: touch})),
       });
       await startAgain(drill, touch ? 'tap' : 'key');
-      await checkLayout(drill.page, {share, keypad: touch});
+      await eventually(() => checkLayout(drill.page, {share, keypad: touch}));
     });
   });
 }
