@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <tuple>
 #include <utility>
 #include <vector>
 
